@@ -1,0 +1,15 @@
+// Where programs.dat lives: beside the program when it runs from a removable
+// device, otherwise in Tarnwick/Formhawk under the user's data folder.
+#pragma once
+
+#include <QString>
+
+// Chooses the data folder, creating Tarnwick/Formhawk under `appData` when
+// needed; falls back to `programFolder` when that folder cannot be made.
+// With `createFolders` false nothing is created and the folder that would be
+// used is answered.
+QString chooseDataFolder(const QString& programFolder, bool removable, const QString& appData,
+                         bool createFolders = true);
+
+// The folder the program uses on this machine.
+QString defaultDataFolder(bool createFolders = true);

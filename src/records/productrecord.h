@@ -1,0 +1,121 @@
+// One product: the raw 11041-byte record image of programs.dat and the one
+// table of field descriptors through which every reader and writer reaches
+// its fields.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+enum class Field {
+    CompanyName,
+    Phone,
+    Author,
+    Email,
+    Address1,
+    Address2,
+    CompanyURL,
+    ProductName,
+    Version,
+    ShortDesc,
+    Requirements,
+    Category,
+    ScreenshotURL,
+    IconURL,
+    LongDesc,
+    FileSize,
+    FileDate,
+    ProgramType,
+    Price,
+    ProductURL,
+    DownloadURL1,
+    DownloadURL2,
+    Platforms,
+    Keywords,
+    InstallSupport,
+    Limitations,
+    SubmitType,
+    Notes,
+    PadURL,
+    OrderURL,
+    City,
+    State,
+    Zip,
+    Country,
+};
+
+inline constexpr int FieldCount = 34;
+
+enum class StorageKind {
+    Counted,        // length byte, then `capacity` bytes
+    ZeroTerminated, // `size` bytes, text up to the first zero byte
+    Date,           // 8-byte little-endian double, days since 1899-12-30
+};
+
+struct FieldDescriptor {
+    Field field;
+    const char* name; // the field's name, also its JSON key
+    int offset;       // from the start of the record
+    int size;         // bytes the field occupies
+    StorageKind kind;
+    int capacity;        // counted texts: the most bytes the field can hold
+    int storedAtMost;    // the most bytes the editor stores
+    const char* control; // the main window's editor control, or nullptr
+};
+
+extern const std::array<FieldDescriptor, FieldCount> FieldTable;
+
+inline const FieldDescriptor& descriptor(Field f) {
+    return FieldTable[static_cast<size_t>(f)];
+}
+
+// The two areas that belong to no field and travel with the record.
+struct ReservedArea {
+    int offset;
+    int size;
+};
+inline constexpr std::array<ReservedArea, 2> ReservedAreas{{{7289, 5}, {10941, 100}}};
+
+// The eleven fields that new records take from the company defaults.
+inline constexpr std::array<Field, 11> CompanyFields{
+    Field::CompanyName, Field::Phone,    Field::Author,    Field::Email,
+    Field::Address1,    Field::Address2, Field::City,      Field::State,
+    Field::Zip,         Field::Country,  Field::CompanyURL};
+
+// Counted texts are cut to 255 bytes before their own limit applies.
+inline constexpr int CountedPreCut = 255;
+
+class ProductRecord {
+public:
+    static constexpr int Size = 11041;
+
+    ProductRecord() { bytes.fill(0); }
+
+    // The field's stored bytes (for texts, without the length byte or the
+    // terminating zero).
+    QByteArray raw(Field f) const;
+    // Stores `value` cut to the field's limit: counted texts to 255 bytes and
+    // then to their stored-at-most length, zero-terminated texts to their
+    // area less one byte.
+    void setRaw(Field f, QByteArray value);
+
+    // The field as Unicode text, converted from the code page.
+    QString text(Field f) const;
+    // Stores Unicode text converted to the code page, cut as setRaw does.
+    void setText(Field f, const QString& value);
+
+    // The file date as the day count of the record.
+    double fileDate() const;
+    void setFileDate(double days);
+
+    std::array<std::uint8_t, Size> bytes;
+};
+
+static_assert(sizeof(ProductRecord) == ProductRecord::Size, "the record must stay a packed image");
+
+// The day count of the record format (days since 1899-12-30 00:00, local
+// time, the fraction being the time of day) to and from local date-times.
+QDateTime dayCountToDateTime(double days);
+double dateTimeToDayCount(const QDateTime& dateTime);

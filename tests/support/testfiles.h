@@ -1,0 +1,22 @@
+// Small helpers for tests that work with files.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include "platform/clock.h"
+
+QByteArray readAll(const QString& path);
+bool writeAll(const QString& path, const QByteArray& bytes);
+
+// A clock that always answers the same moment.
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(QDateTime moment)
+        : m_moment(std::move(moment)) {}
+    QDateTime now() const override { return m_moment; }
+
+private:
+    QDateTime m_moment;
+};
