@@ -1,21 +1,49 @@
-// Program entry: a command line runs without a window; otherwise the window
-// opens.
+// Program entry: a command line runs without a window; otherwise one
+// Formhawk window per user desktop opens, or the running one comes forward.
+#include "app/singleinstance.h"
+#include "app/userinfo.h"
 #include "cli/cli.h"
+#include "platform/clock.h"
+#include "platform/qt/qtclipboard.h"
+#include "platform/qt/qtdialogs.h"
+#include "platform/qt/qtsettingsstore.h"
+#include "platform/qt/qtshell.h"
+#include "records/mainform.h"
+#include "ui/shellhelpers.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QLabel>
+#include <QDir>
 
 int main(int argc, char** argv) {
     if (cli::isCliInvocation(argc, argv)) {
         QCoreApplication app(argc, argv);
         return cli::run(argc, argv);
     }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Formhawk"));
-    QLabel placeholder(QStringLiteral("Formhawk"));
-    placeholder.setWindowTitle(QStringLiteral("Formhawk"));
-    placeholder.resize(320, 120);
-    placeholder.show();
+    QApplication::setOrganizationName(QStringLiteral("Tarnwick"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Formhawk"));
+
+    SingleInstance instance;
+    if (!instance.CheckSingleInstance())
+        return 0;
+
+    QtDialogs dialogs;
+    QtShell shell;
+    QtClipboard clipboard;
+    QtSettingsStore store;
+    SystemClock clock;
+    const QString programFolder =
+        AddBackslash(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    MainWindowServices services{dialogs,       shell,           clipboard,
+                                store,         clock,           ReadSetupUserInfo(),
+                                programFolder, AppDataFolder(), IsRemovableDrive(programFolder)};
+    TForm1 window(services);
+    dialogs.setParent(&window);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window,
+                     &TForm1::bringToFront);
+    window.show();
     return app.exec();
 }

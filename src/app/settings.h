@@ -1,0 +1,48 @@
+// The program's settings, window places, last record and company defaults:
+// read once at start-up and written once at the end, as named string values.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class RecordTable;
+class SettingsStore;
+
+// A page that lists software submission sites, offered until the user
+// chooses another.
+inline constexpr const char* PresetSitesURL = "https://www.mindprod.com/jgloss/padsubmission.html";
+
+struct Settings {
+    bool ClickCopy = true;
+    bool PopUpHints = true;
+    bool StayOnTop = false;
+    bool SkipAfterPadFile = false;
+    bool PADWarnings = true;
+    bool ShowFillProgress = true;
+    QString PadmapURL;
+    QString SitesURL = QString::fromLatin1(PresetSitesURL);
+    int NotesX = -1; // -1: the notes window has not been placed yet
+    int NotesY = 0;
+    int NotesW = 0;
+    int NotesH = 0;
+};
+
+// The main window's remembered edges, when the store held valid ones.
+struct WindowPlace {
+    std::optional<int> left;
+    std::optional<int> top;
+};
+
+// Reads the store into the settings, the company defaults and CurrentIndex
+// of `table`, and the window place. Missing or empty values keep what is
+// there; the first of "Left", "Top", "Index", "NotesX", "NotesY" that is not
+// an integer ends that group.
+void readregistry(const SettingsStore& store, Settings& settings, RecordTable& table,
+                  WindowPlace& place);
+
+// Writes everything back, the company values from the shown record.
+void writeregistry(SettingsStore& store, const Settings& settings, const RecordTable& table,
+                   int left, int top);
+
+// The most characters the sites address keeps.
+inline constexpr int SitesURLLimit = 255;

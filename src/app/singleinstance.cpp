@@ -1,0 +1,90 @@
+#include "app/singleinstance.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+#include <unistd.h>
+
+namespace {
+const QByteArray RaiseMessage = "raise\n";
+const QByteArray Answer = "ok\n";
+constexpr int MaxMessage = 64;
+} // namespace
+
+QString instanceLockPath(const QString& runtimeDir) {
+    QString dir = runtimeDir;
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return QDir(dir).filePath(QStringLiteral("Formhawk-%1.lock").arg(getuid()));
+}
+
+QString instanceServerName() {
+    // A full path keeps the socket in the user's own runtime folder.
+    QString path = instanceLockPath();
+    path.chop(5); // ".lock"
+    return path + QStringLiteral(".socket");
+}
+
+SingleInstance::SingleInstance(QObject* parent)
+    : QObject(parent) {}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::CheckSingleInstance() {
+    m_lock = std::make_unique<QLockFile>(instanceLockPath());
+    m_lock->setStaleLockTime(0); // only a dead owner makes the lock stale
+    if (!m_lock->tryLock(0)) {
+        if (m_lock->error() == QLockFile::LockFailedError) {
+            // Another instance runs: ask it to come forward, then end.
+            QLocalSocket socket;
+            for (int attempt = 0; attempt < 20; ++attempt) {
+                socket.connectToServer(instanceServerName());
+                if (socket.waitForConnected(100))
+                    break;
+                QThread::msleep(100);
+            }
+            if (socket.state() == QLocalSocket::ConnectedState) {
+                socket.write(RaiseMessage);
+                socket.waitForBytesWritten(1000);
+                socket.waitForReadyRead(1000);
+            }
+            return false;
+        }
+        // The lock cannot be made at all (no runtime folder): run alone.
+        return true;
+    }
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(instanceServerName()); // we hold the lock: any socket is stale
+    if (m_server->listen(instanceServerName()))
+        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
+    return true;
+}
+
+void SingleInstance::onConnection() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            const QByteArray message = socket->read(MaxMessage);
+            if (message == RaiseMessage) {
+                socket->write(Answer);
+                emit activationRequested();
+            }
+            socket->disconnectFromServer();
+        });
+    }
+}
+
+bool formhawkWindowRunning() {
+    QLockFile lock(instanceLockPath());
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return false;
+    }
+    return lock.error() == QLockFile::LockFailedError;
+}

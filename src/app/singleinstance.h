@@ -1,0 +1,41 @@
+// One Formhawk window per user desktop. The first start holds a lock file
+// and listens on a local socket; a later start finds the lock, asks the first
+// to come to the front and ends.
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <memory>
+
+class QLocalServer;
+
+// The lock file and server name for this user; `runtimeDir` empty means the
+// user's runtime folder.
+QString instanceLockPath(const QString& runtimeDir = {});
+QString instanceServerName();
+
+class SingleInstance final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this process is the only instance and may go on; false when
+    // another instance runs (it has been asked to come to the front).
+    bool CheckSingleInstance();
+
+signals:
+    // Another start asked this instance to come to the front.
+    void activationRequested();
+
+private:
+    void onConnection();
+
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+};
+
+// True when a Formhawk window runs for this user (its lock is held by a live
+// process).
+bool formhawkWindowRunning();

@@ -1,0 +1,17 @@
+// The first-run company defaults: the user's name and company as the system
+// knows them.
+#pragma once
+
+#include <QString>
+
+struct SetupUserInfo {
+    QString DefName;
+    QString DefCompany;
+};
+
+// On Linux the name is the account's full name (the GECOS field up to its
+// first comma); there is no company.
+SetupUserInfo ReadSetupUserInfo();
+
+// The full name part of a GECOS field.
+QString gecosFullName(const QString& gecos);

@@ -1,0 +1,73 @@
+// Renders the program's windows to PNG files on the offscreen platform, so
+// that anyone can look at them: formhawk_screenshots OUTPUT_FOLDER.
+#include "app/options.h"
+#include "platform/clipboard.h"
+#include "platform/settingsstore.h"
+#include "platform/shell.h"
+#include "recordingdialogs.h"
+#include "records/mainform.h"
+#include "testfiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+class NullShell final : public Shell {
+public:
+    int open(const QString&) override { return ShellResult::Ok; }
+};
+class MemoryClipboard final : public Clipboard {
+public:
+    void setText(const QString& t) override { m_text = t; }
+    QString text() const override { return m_text; }
+
+private:
+    QString m_text;
+};
+
+void save(QWidget* w, const QString& folder, const QString& name) {
+    const qreal scale = w->screen() ? w->screen()->devicePixelRatio() : 1.0;
+    const QString file =
+        QDir(folder).filePath(QStringLiteral("%1@%2x.png").arg(name).arg(qRound(scale)));
+    w->grab().save(file);
+    qInfo("%s", qPrintable(file));
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
+
+    QTemporaryDir dir;
+    RecordingDialogs dialogs;
+    NullShell shell;
+    MemoryClipboard clipboard;
+    MemorySettingsStore store;
+    FixedClock clock(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+    store.values.insert(QStringLiteral("CompanyName"), QStringLiteral("Tarnwick Software Ltd"));
+    store.values.insert(QStringLiteral("Author"), QStringLiteral("Ada Lovelace"));
+    store.values.insert(QStringLiteral("Email"), QStringLiteral("ada@tarnwick.example"));
+    store.values.insert(QStringLiteral("City"), QStringLiteral("Cardiff"));
+    store.values.insert(QStringLiteral("Country"), QStringLiteral("United Kingdom"));
+    store.values.insert(QStringLiteral("CompanyURL"), QStringLiteral("https://tarnwick.example"));
+    MainWindowServices services{
+        dialogs,    shell, clipboard, store, clock, {}, dir.path() + QStringLiteral("/"),
+        dir.path(), false};
+    TForm1 window(services);
+    window.show();
+    QCoreApplication::processEvents();
+    save(&window, folder, QStringLiteral("mainwindow"));
+
+    Settings settings;
+    TOptions options(settings, shell, dialogs, &window);
+    options.show();
+    QCoreApplication::processEvents();
+    save(&options, folder, QStringLiteral("options"));
+    options.hide();
+    return 0;
+}
