@@ -21,14 +21,15 @@ int main(int argc, char** argv) {
         return cli::run(argc, argv);
     }
 
+    SingleInstance instance;
+    if (!instance.CheckSingleInstance())
+        return 0;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Formhawk"));
     QApplication::setOrganizationName(QStringLiteral("Tarnwick"));
     QApplication::setApplicationDisplayName(QStringLiteral("Formhawk"));
-
-    SingleInstance instance;
-    if (!instance.CheckSingleInstance())
-        return 0;
+    instance.startListening();
 
     QtDialogs dialogs;
     QtShell shell;

@@ -1,5 +1,6 @@
 #include "app/singleinstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -57,12 +58,19 @@ bool SingleInstance::CheckSingleInstance() {
         // The lock cannot be made at all (no runtime folder): run alone.
         return true;
     }
+    if (QCoreApplication::instance())
+        startListening();
+    return true;
+}
+
+void SingleInstance::startListening() {
+    if (m_server || !m_lock || !m_lock->isLocked())
+        return;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(instanceServerName()); // we hold the lock: any socket is stale
     if (m_server->listen(instanceServerName()))
         connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
-    return true;
 }
 
 void SingleInstance::onConnection() {

@@ -23,7 +23,11 @@ public:
 
     // True when this process is the only instance and may go on; false when
     // another instance runs (it has been asked to come to the front).
+    // Needs no application object, so that a second start ends before any
+    // window system is touched; the first then calls startListening() once
+    // the application exists (done here already when it does).
     bool CheckSingleInstance();
+    void startListening();
 
 signals:
     // Another start asked this instance to come to the front.

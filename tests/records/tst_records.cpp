@@ -1,5 +1,6 @@
 // The record image, programs.dat loading and saving, storing limits and new
 // records.
+#include "doubles.h"
 #include "recordingdialogs.h"
 #include "records/codepage.h"
 #include "records/datafile.h"
@@ -11,9 +12,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace {
 
@@ -403,15 +402,11 @@ void TestRecords::failedWriteLeavesOldFileIntact() {
         QVERIFY(newform(table, clock, dialogs));
     table.DataChanged = true;
 
-    struct rlimit saved {};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 2 * RecordSize;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved_ok = saveRecords(table, path, dialogs);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved_ok = true;
+    {
+        FileSizeLimit full(2 * RecordSize);
+        saved_ok = saveRecords(table, path, dialogs);
+    }
 
     QVERIFY(!saved_ok);
     QCOMPARE(dialogs.titles(),

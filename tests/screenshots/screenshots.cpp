@@ -1,6 +1,7 @@
 // Renders the program's windows to PNG files on the offscreen platform, so
 // that anyone can look at them: formhawk_screenshots OUTPUT_FOLDER.
 #include "app/options.h"
+#include "doubles.h"
 #include "platform/clipboard.h"
 #include "platform/settingsstore.h"
 #include "platform/shell.h"
@@ -15,19 +16,6 @@
 #include <QTimer>
 
 namespace {
-class NullShell final : public Shell {
-public:
-    int open(const QString&) override { return ShellResult::Ok; }
-};
-class MemoryClipboard final : public Clipboard {
-public:
-    void setText(const QString& t) override { m_text = t; }
-    QString text() const override { return m_text; }
-
-private:
-    QString m_text;
-};
-
 void save(QWidget* w, const QString& folder, const QString& name) {
     const qreal scale = w->screen() ? w->screen()->devicePixelRatio() : 1.0;
     const QString file =
@@ -45,7 +33,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     RecordingDialogs dialogs;
-    NullShell shell;
+    ScriptedShell shell;
     MemoryClipboard clipboard;
     MemorySettingsStore store;
     FixedClock clock(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));

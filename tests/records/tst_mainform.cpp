@@ -1,0 +1,616 @@
+// The main window as a user drives it: navigation, new, delete, sort, save,
+// change tracking, click to copy, keys, link labels, options and quitting.
+#include "app/options.h"
+#include "doubles.h"
+#include "platform/settingsstore.h"
+#include "recordingdialogs.h"
+#include "records/datafile.h"
+#include "records/mainform.h"
+#include "testfiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+QByteArray recordsFile(const QStringList& names) {
+    QByteArray file;
+    for (const QString& name : names) {
+        ProductRecord r;
+        r.setText(Field::ProductName, name);
+        r.setText(Field::Keywords, QStringLiteral("kw ") + name);
+        r.setText(Field::SubmitType, QStringLiteral("Beta"));
+        r.setFileDate(45000.5);
+        file += QByteArray(reinterpret_cast<const char*>(r.bytes.data()), ProductRecord::Size);
+    }
+    return file;
+}
+
+// A main window over a temporary data folder with every service replaced.
+struct Harness {
+    QTemporaryDir dir;
+    RecordingDialogs dialogs;
+    ScriptedShell shell;
+    MemoryClipboard clipboard;
+    MemorySettingsStore store;
+    FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(9, 0))};
+    std::unique_ptr<TForm1> form;
+
+    QString dataFolder() const { return dir.filePath(QStringLiteral("Tarnwick/Formhawk")); }
+    QString dataFile() const { return dataFolder() + QStringLiteral("/programs.dat"); }
+
+    void writeRecords(const QStringList& names) {
+        QDir().mkpath(dataFolder());
+        writeAll(dataFile(), recordsFile(names));
+    }
+
+    TForm1& start() {
+        MainWindowServices services{dialogs,
+                                    shell,
+                                    clipboard,
+                                    store,
+                                    clock,
+                                    {QStringLiteral("Ada"), {}},
+                                    dir.filePath(QStringLiteral("program")) + QStringLiteral("/"),
+                                    dir.path(),
+                                    false};
+        form = std::make_unique<TForm1>(services);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("window not exposed");
+        return *form;
+    }
+
+    template <typename T> T* find(const char* name) {
+        return form->findChild<T*>(QString::fromLatin1(name));
+    }
+    void click(const char* button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
+    QString position() { return find<QLabel>("disp")->text(); }
+    QString shownName() { return find<QLineEdit>("producted")->text(); }
+    QStringList programList() {
+        QStringList out;
+        auto* list = find<QComboBox>("ComboBox1");
+        for (int i = 0; i < list->count(); ++i)
+            out << list->itemText(i);
+        return out;
+    }
+};
+
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsWithNewProgramWhenNoFile();
+    void loadsRecordsAndRemembersIndex();
+    void navigationAtTheEnds();
+    void deleting_data();
+    void deleting();
+    void deleteLastRecordRefused();
+    void sorting_data();
+    void sorting();
+    void sortShowsLaterOfEqualNames();
+    void sortOneRecord();
+    void typingMarksChangesShowingDoesNot();
+    void clickToCopy_data();
+    void clickToCopy();
+    void listCopiedOnFocus();
+    void enterAndArrowsMoveFocus();
+    void productNameRenamesListLine();
+    void saveShowsDoneThenSave();
+    void ctrlSWithFullDiskKeepsSave();
+    void quitting_data();
+    void quitting();
+    void newAtCapacity();
+    void linkLabels_data();
+    void linkLabels();
+    void dateControl();
+    void optionsApplyAndCancel();
+    void hintsOffShowsNoTooltip();
+    void settingsWrittenAtEnd();
+};
+
+void TestMainForm::startsWithNewProgramWhenNoFile() {
+    Harness h;
+    h.store.values.insert(QStringLiteral("CompanyName"), QStringLiteral("Tarnwick"));
+    TForm1& f = h.start();
+    QCOMPARE(h.position(), QStringLiteral("1 of 1"));
+    QCOMPARE(h.shownName(), QStringLiteral("New Program"));
+    QCOMPARE(h.find<QLineEdit>("authored")->text(), QStringLiteral("Ada"));
+    QCOMPARE(h.find<QLineEdit>("companynameed")->text(), QStringLiteral("Tarnwick"));
+    QCOMPARE(h.find<QComboBox>("submittypecombobox")->currentText(), QStringLiteral("New Release"));
+    QCOMPARE(f.dataFolder(), h.dataFolder());
+    QVERIFY(!f.table().DataChanged);
+    QVERIFY(!QFile::exists(h.dataFile()));
+    QCOMPARE(h.find<QComboBox>("catComboBox")->count(), 155);
+    QVERIFY(h.dialogs.requests.isEmpty());
+}
+
+void TestMainForm::loadsRecordsAndRemembersIndex() {
+    Harness h;
+    h.writeRecords(
+        {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    h.store.values.insert(QStringLiteral("Index"), QStringLiteral("9"));
+    h.start();
+    QCOMPARE(h.position(), QStringLiteral("4 of 4"));
+    QCOMPARE(h.shownName(), QStringLiteral("D"));
+    QCOMPARE(h.programList(), (QStringList{QStringLiteral("A"), QStringLiteral("B"),
+                                           QStringLiteral("C"), QStringLiteral("D")}));
+}
+
+void TestMainForm::navigationAtTheEnds() {
+    Harness h;
+    h.writeRecords({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    TForm1& f = h.start();
+    h.click("prevtbutton");
+    QCOMPARE(h.position(), QStringLiteral("1 of 3"));
+    h.click("nextbutton");
+    QCOMPARE(h.shownName(), QStringLiteral("B"));
+    h.click("lastButton");
+    QCOMPARE(h.position(), QStringLiteral("3 of 3"));
+    // Next at the last record stores nothing either: an edit stays pending.
+    QTest::keyClicks(h.find<QLineEdit>("versEd"), QStringLiteral("9"));
+    QVERIFY(f.table().RecordEdited);
+    h.click("nextbutton");
+    QCOMPARE(h.position(), QStringLiteral("3 of 3"));
+    QVERIFY(f.table().RecordEdited);
+    QCOMPARE(f.table().at(3).text(Field::Version), QString());
+    h.click("firstButton");
+    QCOMPARE(h.shownName(), QStringLiteral("A"));
+    QCOMPARE(f.table().at(3).text(Field::Version), QStringLiteral("9"));
+}
+
+void TestMainForm::deleting_data() {
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("3 of 5 shows the former 4th")
+        << 3 << QStringLiteral("3 of 4") << QStringLiteral("R4");
+    QTest::newRow("5 of 5 shows the 4th") << 5 << QStringLiteral("4 of 4") << QStringLiteral("R4");
+}
+
+void TestMainForm::deleting() {
+    QFETCH(int, shown);
+    QFETCH(QString, position);
+    QFETCH(QString, name);
+    Harness h;
+    h.writeRecords({QStringLiteral("R1"), QStringLiteral("R2"), QStringLiteral("R3"),
+                    QStringLiteral("R4"), QStringLiteral("R5")});
+    h.store.values.insert(QStringLiteral("Index"), QString::number(shown));
+    TForm1& f = h.start();
+    h.dialogs.answers << DialogButton::No;
+    h.click("deletebutton");
+    QCOMPARE(h.position(), QStringLiteral("%1 of 5").arg(shown));
+    h.dialogs.answers << DialogButton::Yes;
+    h.click("deletebutton");
+    QCOMPARE(h.dialogs.titles(),
+             QStringList(2, QStringLiteral("Are you sure you want to delete this record?")));
+    QCOMPARE(h.position(), position);
+    QCOMPARE(h.shownName(), name);
+    QCOMPARE(h.programList().size(), 4);
+    QVERIFY(!h.programList().contains(QStringLiteral("R%1").arg(shown)));
+    QVERIFY(f.table().DataChanged);
+    // Quitting now asks to save.
+    h.dialogs.answers << DialogButton::Cancel;
+    QVERIFY(!f.oktoquit());
+    QCOMPARE(h.dialogs.titles().constLast(),
+             QStringLiteral("Data has been changed.  Save changes?"));
+}
+
+void TestMainForm::deleteLastRecordRefused() {
+    Harness h;
+    TForm1& f = h.start();
+    h.click("deletebutton");
+    QCOMPARE(h.dialogs.titles(), QStringList{QStringLiteral("Cannot delete the last record")});
+    QCOMPARE(f.table().RecordCount, 1);
+}
+
+void TestMainForm::sorting_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("sorted");
+    QTest::newRow("ASCII case folded")
+        << QStringList{QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("gamma"),
+                       QStringLiteral("alpha")}
+        << QStringList{QStringLiteral("ALPHA"), QStringLiteral("ALPHA"), QStringLiteral("BETA"),
+                       QStringLiteral("GAMMA")};
+    QTest::newRow("Zed and apple") << QStringList{QStringLiteral("Zed"), QStringLiteral("apple")}
+                                   << QStringList{QStringLiteral("APPLE"), QStringLiteral("ZED")};
+    QTest::newRow("prefix first, empty name first")
+        << QStringList{QStringLiteral("abc"), QStringLiteral("ab"), QString(), QStringLiteral("b")}
+        << QStringList{QString(), QStringLiteral("AB"), QStringLiteral("ABC"), QStringLiteral("B")};
+    QTest::newRow("ordinal, not locale")
+        << QStringList{QStringLiteral("éclair"), QStringLiteral("zebra"), QStringLiteral("_x")}
+        << QStringList{QStringLiteral("ZEBRA"), QStringLiteral("_X"), QStringLiteral("éCLAIR")};
+}
+
+void TestMainForm::sorting() {
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, sorted);
+    Harness h;
+    h.writeRecords(names);
+    TForm1& f = h.start();
+    h.dialogs.answers << DialogButton::Yes;
+    h.click("Sortbutton");
+    QStringList keys;
+    for (QString line : h.programList()) {
+        for (QChar& c : line)
+            if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                c = QChar(c.unicode() - 32);
+        keys << line;
+    }
+    QCOMPARE(keys, sorted);
+    QCOMPARE(
+        h.dialogs.titles(),
+        (QStringList{QStringLiteral("Are you sure you want to sort the records by program name?"),
+                     QStringLiteral("Done.")}));
+    QCOMPARE(h.dialogs.requests[0].caption, QStringLiteral("Verify"));
+    QVERIFY(f.table().DataChanged);
+    // The records moved with their names.
+    for (int n = 1; n <= f.table().RecordCount; ++n)
+        QCOMPARE(f.table().at(n).text(Field::Keywords),
+                 QStringLiteral("kw ") + f.table().at(n).text(Field::ProductName));
+}
+
+void TestMainForm::sortShowsLaterOfEqualNames() {
+    Harness h;
+    h.writeRecords(
+        {QStringLiteral("same"), QStringLiteral("b"), QStringLiteral("same"), QStringLiteral("a")});
+    h.store.values.insert(QStringLiteral("Index"), QStringLiteral("1"));
+    TForm1& f = h.start();
+    h.dialogs.answers << DialogButton::Yes;
+    h.click("Sortbutton");
+    QCOMPARE(h.programList(), (QStringList{QStringLiteral("a"), QStringLiteral("b"),
+                                           QStringLiteral("same"), QStringLiteral("same")}));
+    QCOMPARE(f.table().CurrentIndex, 4);
+    QCOMPARE(h.position(), QStringLiteral("4 of 4"));
+
+    // No leaves everything as it was.
+    h.dialogs.answers << DialogButton::No;
+    h.click("firstButton");
+    f.table().DataChanged = false;
+    h.click("Sortbutton");
+    QVERIFY(!f.table().DataChanged);
+}
+
+void TestMainForm::sortOneRecord() {
+    Harness h;
+    h.start();
+    h.click("Sortbutton");
+    QCOMPARE(h.dialogs.titles(), QStringList{QStringLiteral("Done!  :-)")});
+}
+
+void TestMainForm::typingMarksChangesShowingDoesNot() {
+    Harness h;
+    h.writeRecords({QStringLiteral("A"), QStringLiteral("B")});
+    TForm1& f = h.start();
+    h.click("nextbutton");
+    h.click("prevtbutton");
+    h.find<QComboBox>("ComboBox1")->activated(1);
+    QVERIFY(!f.table().DataChanged);
+    QVERIFY(!f.table().RecordEdited);
+
+    QTest::keyClicks(h.find<QLineEdit>("keyed"), QStringLiteral("x"));
+    QVERIFY(f.table().DataChanged);
+    QVERIFY(f.table().RecordEdited);
+    QCOMPARE(h.clipboard.writes, 0);
+
+    // The memo and a list mark changes too.
+    f.table().DataChanged = false;
+    f.table().RecordEdited = false;
+    QTest::keyClicks(h.find<QPlainTextEdit>("desced"), QStringLiteral("y"));
+    QVERIFY(f.table().DataChanged);
+    f.table().DataChanged = false;
+    f.table().RecordEdited = false;
+    QTest::keyClicks(h.find<QComboBox>("typeComboBox")->lineEdit(), QStringLiteral("z"));
+    QVERIFY(f.table().DataChanged);
+}
+
+void TestMainForm::clickToCopy_data() {
+    QTest::addColumn<bool>("clickCopy");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("plain click copies") << true << int(Qt::NoModifier) << true;
+    QTest::newRow("Ctrl click does not") << true << int(Qt::ControlModifier) << false;
+    QTest::newRow("setting off") << false << int(Qt::NoModifier) << false;
+}
+
+void TestMainForm::clickToCopy() {
+    QFETCH(bool, clickCopy);
+    QFETCH(int, modifiers);
+    QFETCH(bool, copied);
+    Harness h;
+    h.writeRecords({QStringLiteral("A")});
+    h.store.values.insert(QStringLiteral("ClickCopy"),
+                          clickCopy ? QStringLiteral("1") : QStringLiteral("0"));
+    h.start();
+    auto* keywords = h.find<QLineEdit>("keyed");
+    QTest::mouseClick(keywords, Qt::LeftButton, Qt::KeyboardModifiers(modifiers), QPoint(5, 5));
+    QCOMPARE(h.clipboard.text(), copied ? QStringLiteral("kw A") : QString());
+    QVERIFY(!keywords->hasSelectedText());
+}
+
+void TestMainForm::listCopiedOnFocus() {
+    Harness h;
+    h.writeRecords({QStringLiteral("A")});
+    h.start();
+    h.find<QComboBox>("submittypecombobox")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(h.clipboard.text(), QStringLiteral("Beta"));
+}
+
+void TestMainForm::enterAndArrowsMoveFocus() {
+    Harness h;
+    h.start();
+    auto* phone = h.find<QLineEdit>("phoneed");
+    phone->setFocus();
+    QTest::keyClick(phone, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), h.find<QLineEdit>("authored"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), phone);
+    // Enter in the long description moves on instead of starting a line.
+    auto* memo = h.find<QPlainTextEdit>("desced");
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Return);
+    QCOMPARE(memo->toPlainText(), QString());
+    QCOMPARE(QApplication::focusWidget(), h.find<QLineEdit>("limited"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), h.find<QLineEdit>("prodhped"));
+}
+
+void TestMainForm::productNameRenamesListLine() {
+    Harness h;
+    h.writeRecords({QStringLiteral("A"), QStringLiteral("B")});
+    TForm1& f = h.start();
+    auto* name = h.find<QLineEdit>("producted");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Renamed"));
+    QTest::keyClick(name, Qt::Key_Tab);
+    QCOMPARE(h.programList(), (QStringList{QStringLiteral("Renamed"), QStringLiteral("B")}));
+    QCOMPARE(f.table().at(1).text(Field::ProductName), QStringLiteral("Renamed"));
+}
+
+void TestMainForm::saveShowsDoneThenSave() {
+    Harness h;
+    TForm1& f = h.start();
+    QTest::keyClicks(h.find<QLineEdit>("versEd"), QStringLiteral("1.2.3.4"));
+    auto* save = h.find<QPushButton>("saveButton");
+    h.click("saveButton");
+    QCOMPARE(save->text(), QStringLiteral("Done!"));
+    QVERIFY(!f.table().DataChanged);
+    QCOMPARE(readAll(h.dataFile()).size(), ProductRecord::Size);
+    QCOMPARE(f.table().at(1).text(Field::Version), QStringLiteral("1.2.3."));
+    QCOMPARE(h.find<QLineEdit>("versEd")->text(), QStringLiteral("1.2.3.4"));
+    QTRY_COMPARE_WITH_TIMEOUT(save->text(), QStringLiteral("&Save"), 3000);
+}
+
+void TestMainForm::ctrlSWithFullDiskKeepsSave() {
+    Harness h;
+    h.writeRecords({QStringLiteral("Old")});
+    const QByteArray before = readAll(h.dataFile());
+    TForm1& f = h.start();
+    for (int i = 0; i < 3; ++i)
+        h.click("NewButton");
+    {
+        FileSizeLimit full(ProductRecord::Size);
+        QTest::keyClick(h.find<QLineEdit>("producted"), Qt::Key_S, Qt::ControlModifier);
+    }
+    QCOMPARE(h.dialogs.titles(),
+             QStringList{QStringLiteral("Problem writing to disk.  Could not write all data.")});
+    QCOMPARE(h.find<QPushButton>("saveButton")->text(), QStringLiteral("&Save"));
+    QVERIFY(f.table().DataChanged);
+    QCOMPARE(readAll(h.dataFile()), before);
+}
+
+void TestMainForm::quitting_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("failingSave");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("fileWritten");
+    QTest::newRow("Yes saves and ends") << int(DialogButton::Yes) << false << true << true;
+    QTest::newRow("No ends without saving") << int(DialogButton::No) << false << true << false;
+    QTest::newRow("Cancel keeps running") << int(DialogButton::Cancel) << false << false << false;
+    QTest::newRow("Yes with failing save keeps running")
+        << int(DialogButton::Yes) << true << false << false;
+}
+
+void TestMainForm::quitting() {
+    QFETCH(int, answer);
+    QFETCH(bool, failingSave);
+    QFETCH(bool, ends);
+    QFETCH(bool, fileWritten);
+    Harness h;
+    h.writeRecords({QStringLiteral("Old")});
+    const QByteArray before = readAll(h.dataFile());
+    TForm1& f = h.start();
+    auto* name = h.find<QLineEdit>("producted");
+    name->end(false);
+    QTest::keyClicks(name, QStringLiteral(" edited"));
+    if (failingSave) { // the data folder has become a file
+        QDir(h.dataFolder()).removeRecursively();
+        writeAll(h.dataFolder(), "x");
+    }
+    h.dialogs.answers << static_cast<DialogButton>(answer);
+    h.click("QuitButton");
+    QCOMPARE(h.dialogs.titles().constFirst(),
+             QStringLiteral("Data has been changed.  Save changes?"));
+    QCOMPARE(h.dialogs.requests.constFirst().buttons,
+             (QList<DialogButton>{DialogButton::Yes, DialogButton::No, DialogButton::Cancel}));
+    QCOMPARE(f.isVisible(), !ends);
+    if (failingSave)
+        QCOMPARE(h.dialogs.titles().constLast(), QStringLiteral("Cannot create programs.dat"));
+    else if (fileWritten)
+        QCOMPARE(readAll(h.dataFile()).mid(1158, 10), QByteArray("Old edited"));
+    else
+        QCOMPARE(readAll(h.dataFile()), before);
+    // Closing the window asks once more only when still running.
+    const int asked = h.dialogs.requests.size();
+    h.dialogs.answers << DialogButton::No;
+    f.close();
+    QCOMPARE(h.dialogs.requests.size(), ends ? asked : asked + 1);
+}
+
+void TestMainForm::newAtCapacity() {
+    Harness h;
+    QStringList names;
+    for (int i = 0; i < 600; ++i)
+        names << QStringLiteral("P%1").arg(i);
+    h.writeRecords(names);
+    TForm1& f = h.start();
+    h.click("NewButton");
+    QCOMPARE(h.dialogs.titles(), QStringList{QStringLiteral("Cannot add any more records")});
+    QCOMPARE(f.table().RecordCount, 600);
+    QCOMPARE(h.programList().size(), 600);
+    QVERIFY(f.table().DataChanged);
+
+    // Below capacity a new record is added, shown and named in the list.
+    Harness small;
+    small.writeRecords({QStringLiteral("A")});
+    TForm1& g = small.start();
+    small.click("NewButton");
+    QCOMPARE(small.position(), QStringLiteral("2 of 2"));
+    QCOMPARE(small.programList().constLast(), QStringLiteral("New Program"));
+    QVERIFY(g.table().DataChanged);
+    QCOMPARE(QApplication::focusWidget(), small.find<QLineEdit>("producted"));
+}
+
+void TestMainForm::linkLabels_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("no scheme gets http")
+        << QStringLiteral("www.example.com/pad.xml")
+        << QStringList{QStringLiteral("http://www.example.com/pad.xml")} << false;
+    QTest::newRow("https as it is")
+        << QStringLiteral("https://example.com/a.xml")
+        << QStringList{QStringLiteral("https://example.com/a.xml")} << false;
+    QTest::newRow("empty does nothing") << QString() << QStringList() << false;
+    QTest::newRow("no dot does nothing") << QStringLiteral("localhost") << QStringList() << false;
+    QTest::newRow("local path refused")
+        << QStringLiteral("/usr/bin/xterm.sh") << QStringList() << true;
+    QTest::newRow("file scheme refused")
+        << QStringLiteral("file:///etc/passwd.txt") << QStringList() << true;
+    QTest::newRow("javascript refused")
+        << QStringLiteral("javascript:alert(1).x") << QStringList() << true;
+}
+
+void TestMainForm::linkLabels() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, opened);
+    QFETCH(bool, refused);
+    Harness h;
+    h.start();
+    h.find<QLineEdit>("padedit")->setText(text);
+    QTest::mouseClick(h.find<QLabel>("padeditLabel"), Qt::LeftButton);
+    QCOMPARE(h.shell.opened, opened);
+    QCOMPARE(h.dialogs.requests.size(), refused ? 1 : 0);
+    if (refused)
+        QVERIFY(h.dialogs.titles().constFirst().contains(QStringLiteral("not a web address")));
+}
+
+void TestMainForm::dateControl() {
+    Harness h;
+    h.writeRecords({QStringLiteral("A")});
+    TForm1& f = h.start();
+    auto* date = h.find<QDateEdit>("dateed");
+    QCOMPARE(date->date(), QDate(2023, 3, 15));
+    // Unchanged, the stored value keeps its time of day.
+    f.savetorecord();
+    QCOMPARE(f.table().at(1).fileDate(), 45000.5);
+    // Delete leaves no date, stored as zero.
+    date->setFocus();
+    QTest::keyClick(date, Qt::Key_Delete);
+    f.savetorecord();
+    QCOMPARE(f.table().at(1).fileDate(), 0.0);
+    // A new date is stored as that day.
+    date->setDate(QDate(2026, 1, 31));
+    f.savetorecord();
+    QCOMPARE(dayCountToDateTime(f.table().at(1).fileDate()),
+             QDateTime(QDate(2026, 1, 31), QTime(0, 0)));
+}
+
+void TestMainForm::optionsApplyAndCancel() {
+    Harness h;
+    TForm1& f = h.start();
+    // Stay on top applies at once and Cancel keeps it; other boxes need Ok.
+    QTimer::singleShot(0, [&] {
+        auto* options = qobject_cast<TOptions*>(QApplication::activeModalWidget());
+        QVERIFY(options);
+        options->findChild<QCheckBox*>(QStringLiteral("ontopcb"))->click();
+        QVERIFY(options->isVisible());
+        QVERIFY(f.isVisible());
+        QVERIFY(f.windowFlags() & Qt::WindowStaysOnTopHint);
+        options->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->click();
+        QVERIFY(!options->findChild<QCheckBox*>(QStringLiteral("showwarn"))->isEnabled());
+        options->findChild<QPushButton*>(QStringLiteral("Cancelbutton"))->click();
+    });
+    h.click("optionsbutton");
+    QVERIFY(f.settings().StayOnTop);
+    QVERIFY(f.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(f.settings().ClickCopy);
+
+    QTimer::singleShot(0, [&] {
+        auto* options = qobject_cast<TOptions*>(QApplication::activeModalWidget());
+        QVERIFY(options);
+        options->findChild<QCheckBox*>(QStringLiteral("ontopcb"))->click();
+        options->findChild<QCheckBox*>(QStringLiteral("CheckBox2"))->click();
+        auto* padmap = options->findChild<QLineEdit*>(QStringLiteral("padmapurled"));
+        padmap->setText(QStringLiteral("  https://x.org/list.xml "));
+        options->findChild<QPushButton*>(QStringLiteral("sSpeedButton1"))->click();
+        options->findChild<QPushButton*>(QStringLiteral("okbutton"))->click();
+    });
+    h.click("optionsbutton");
+    QVERIFY(!f.settings().StayOnTop);
+    QVERIFY(!(f.windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(!f.settings().PopUpHints);
+    QCOMPARE(f.settings().PadmapURL, QStringLiteral("https://x.org/list.xml"));
+    QCOMPARE(h.dialogs.titles(), QStringList{QStringLiteral("Must be a URL to a .TXT file")});
+    QVERIFY(h.shell.opened.isEmpty());
+}
+
+void TestMainForm::hintsOffShowsNoTooltip() {
+    Harness h;
+    h.store.values.insert(QStringLiteral("PopUpHints"), QStringLiteral("0"));
+    h.start();
+    QWidget* button = h.find<QPushButton>("saveButton");
+    QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+    QVERIFY(QApplication::sendEvent(button, &event)); // swallowed by the window
+    QVERIFY(!QApplication::activePopupWidget());
+
+    Harness on;
+    on.start();
+    QWidget* other = on.find<QPushButton>("saveButton");
+    QCOMPARE(other->toolTip(), QStringLiteral("Save any changes"));
+}
+
+void TestMainForm::settingsWrittenAtEnd() {
+    Harness h;
+    h.writeRecords({QStringLiteral("A"), QStringLiteral("B")});
+    TForm1& f = h.start();
+    h.click("nextbutton");
+    QTest::keyClicks(h.find<QLineEdit>("companynameed"), QStringLiteral("Shown Co"));
+    f.settings().ClickCopy = true;
+    f.settings().PopUpHints = false;
+    h.dialogs.answers << DialogButton::No;
+    h.click("QuitButton");
+    h.form.reset();
+    QCOMPARE(h.store.values.value(QStringLiteral("Index")), QStringLiteral("2"));
+    QCOMPARE(h.store.values.value(QStringLiteral("PopUpHints")), QStringLiteral("0"));
+    QCOMPARE(h.store.values.value(QStringLiteral("ClickCopy")), QStringLiteral("1"));
+    // The company values come from the shown record, unsaved edits included.
+    QCOMPARE(h.store.values.value(QStringLiteral("CompanyName")), QStringLiteral("Shown Co"));
+    QCOMPARE(h.store.values.value(QStringLiteral("Left")).toInt() >= 0, true);
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
