@@ -119,6 +119,8 @@ private slots:
     void optionsApplyAndCancel();
     void hintsOffShowsNoTooltip();
     void settingsWrittenAtEnd();
+    void windowPositionCheck_data();
+    void windowPositionCheck();
 };
 
 void TestMainForm::startsWithNewProgramWhenNoFile() {
@@ -610,6 +612,31 @@ void TestMainForm::settingsWrittenAtEnd() {
     // The company values come from the shown record, unsaved edits included.
     QCOMPARE(h.store.values.value(QStringLiteral("CompanyName")), QStringLiteral("Shown Co"));
     QCOMPARE(h.store.values.value(QStringLiteral("Left")).toInt() >= 0, true);
+}
+
+void TestMainForm::windowPositionCheck_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QPoint>("expected");
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("left beyond the screen")
+        << QStringLiteral("5000") << QStringLiteral("10") << area.topLeft();
+    QTest::newRow("top beyond the screen")
+        << QStringLiteral("10") << QString::number(area.bottom()) << area.topLeft();
+    QTest::newRow("negative top") << QStringLiteral("10") << QStringLiteral("-5") << area.topLeft();
+    QTest::newRow("negative left alone is kept")
+        << QStringLiteral("-200") << QStringLiteral("10") << QPoint(-200, 10);
+}
+
+void TestMainForm::windowPositionCheck() {
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    QFETCH(QPoint, expected);
+    Harness h;
+    h.store.values.insert(QStringLiteral("Left"), left);
+    h.store.values.insert(QStringLiteral("Top"), top);
+    TForm1& f = h.start();
+    QCOMPARE(f.pos(), expected);
 }
 
 QTEST_MAIN(TestMainForm)
