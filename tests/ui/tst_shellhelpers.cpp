@@ -2,6 +2,7 @@
 // helpers, the font rule and the data folder choice.
 #include "platform/qt/qtshell.h"
 #include "platform/shell.h"
+#include "doubles.h"
 #include "recordingdialogs.h"
 #include "records/datafolder.h"
 #include "testfiles.h"
@@ -15,16 +16,6 @@
 #include <QTest>
 
 namespace {
-class ScriptedShell final : public Shell {
-public:
-    int open(const QString& target) override {
-        opened << target;
-        return result;
-    }
-    int result = ShellResult::Ok;
-    QStringList opened;
-};
-
 QString sep() {
     return QString(PathSeparator());
 }
