@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QPointer>
+#include <cfloat>
 
 namespace cdp {
 
@@ -147,6 +149,8 @@ void Browser::onClosed(const QString& reason, bool wasOpen, bool nobodyListening
 
 void Browser::onOpened() {
     m_reconnecting = false;
+    m_enumerating = true;
+    m_pages.clear();
     // Existing pages are announced as targetCreated events before the reply.
     m_connection.send(
         QStringLiteral("Target.setDiscoverTargets"),
@@ -155,14 +159,75 @@ void Browser::onOpened() {
           QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("page")}}}}},
         {}, [this](const Reply& r) {
             if (!r.ok) {
+                m_enumerating = false;
                 emit unreachable(
                     QStringLiteral("The browser did not list its pages: %1.").arg(r.error));
                 m_connection.close();
                 return;
             }
-            m_ready = true;
-            emit ready();
+            orderStartupPages();
         });
+}
+
+// The protocol has no tab-strip position, and the browser reports its open
+// pages in no lasting order (not even one window before another). The
+// start-up list is put in the order in which the pages' documents were
+// loaded, oldest first; pages opened later are appended as they come.
+void Browser::orderStartupPages() {
+    auto loaded = std::make_shared<QHash<QString, double>>();
+    auto pending = std::make_shared<int>(int(m_pages.size()));
+    auto finish = [this, loaded] {
+        std::stable_sort(m_pages.begin(), m_pages.end(),
+                         [&](const formfill::PageInfo& a, const formfill::PageInfo& b) {
+                             return loaded->value(a.targetId, DBL_MAX) <
+                                    loaded->value(b.targetId, DBL_MAX);
+                         });
+        m_enumerating = false;
+        m_ready = true;
+        for (const formfill::PageInfo& page : std::as_const(m_pages))
+            emit pageAdded(page);
+        emit ready();
+    };
+    if (*pending == 0) {
+        finish();
+        return;
+    }
+    QPointer<Browser> self(this);
+    for (const formfill::PageInfo& page : std::as_const(m_pages)) {
+        const QString id = page.targetId;
+        auto done = [pending, finish] {
+            if (--*pending == 0)
+                finish();
+        };
+        m_connection.send(
+            QStringLiteral("Target.attachToTarget"),
+            {{QStringLiteral("targetId"), id}, {QStringLiteral("flatten"), true}}, {},
+            [self, loaded, id, done](const Reply& attached) {
+                if (!self || !attached.ok)
+                    return done();
+                const QString session =
+                    attached.result.value(QStringLiteral("sessionId")).toString();
+                self->m_connection.send(
+                    QStringLiteral("Runtime.evaluate"),
+                    {{QStringLiteral("expression"), QStringLiteral("performance.timeOrigin")},
+                     {QStringLiteral("returnByValue"), true}},
+                    session,
+                    [self, loaded, id, done, session](const Reply& r) {
+                        const QJsonValue v = r.result.value(QStringLiteral("result"))
+                                                 .toObject()
+                                                 .value(QStringLiteral("value"));
+                        if (r.ok && v.isDouble())
+                            loaded->insert(id, v.toDouble());
+                        if (self)
+                            self->m_connection.send(QStringLiteral("Target.detachFromTarget"),
+                                                    {{QStringLiteral("sessionId"), session}}, {},
+                                                    [](const Reply&) {});
+                        done();
+                    },
+                    3000);
+            },
+            3000);
+    }
 }
 
 void Browser::onEvent(const QString& method, const QJsonObject& params, const QString&) {
@@ -190,21 +255,24 @@ void Browser::updatePage(const QJsonObject& info, bool announceNew) {
             continue;
         if (p.title != page.title || p.url != page.url) {
             p = page;
-            emit pageChanged(page);
+            if (!m_enumerating)
+                emit pageChanged(page);
         }
         return;
     }
     if (!announceNew)
         return;
     m_pages.append(page);
-    emit pageAdded(page);
+    if (!m_enumerating)
+        emit pageAdded(page);
 }
 
 void Browser::removePage(const QString& targetId) {
     for (int i = 0; i < m_pages.size(); ++i)
         if (m_pages[i].targetId == targetId) {
             m_pages.removeAt(i);
-            emit pageRemoved(targetId);
+            if (!m_enumerating)
+                emit pageRemoved(targetId);
             return;
         }
 }

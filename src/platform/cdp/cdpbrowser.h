@@ -47,6 +47,7 @@ private:
     void tryCandidate(int index);
     void tryWebSocket(int index, const QUrl& url);
     void onOpened();
+    void orderStartupPages();
     void onClosed(const QString& reason, bool wasOpen, bool nobodyListening);
     void onEvent(const QString& method, const QJsonObject& params, const QString& sessionId);
     void updatePage(const QJsonObject& info, bool announceNew);
@@ -61,6 +62,7 @@ private:
     int m_candidate = -1;
     int m_handshakeTimeoutMs = 60000;
     bool m_ready = false;
+    bool m_enumerating = false;
     bool m_reconnecting = false;
     bool m_stopped = true;
     QStringList m_failures;
