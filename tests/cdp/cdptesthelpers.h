@@ -6,6 +6,7 @@
 #include "platform/cdp/cdpdocument.h"
 
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QTimer>
 
 // Runs the event loop until `done` is true or `ms` pass.
@@ -74,4 +75,17 @@ inline QString openPage(cdp::Connection& c, const QUrl& url) {
 
 inline void closePage(cdp::Connection& c, const QString& targetId) {
     call(c, QStringLiteral("Target.closeTarget"), {{QStringLiteral("targetId"), targetId}});
+}
+
+// Waits until some page of the browser shows `title`.
+inline bool waitForTitle(cdp::Connection& c, const QString& title) {
+    return spinUntil([&] {
+        const QJsonArray infos = call(c, QStringLiteral("Target.getTargets"))
+                                     .result.value(QStringLiteral("targetInfos"))
+                                     .toArray();
+        for (const QJsonValue& v : infos)
+            if (v.toObject().value(QStringLiteral("title")).toString() == title)
+                return true;
+        return false;
+    });
 }

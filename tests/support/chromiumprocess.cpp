@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +46,8 @@ ChromiumProcess::ChromiumProcess(const QString& profileDir, const QStringList& u
     args << (urls.isEmpty() ? QStringList{QStringLiteral("about:blank")} : urls);
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
+    // Its own process group, so that ending it ends its helpers too.
+    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
     m_process.start(binary, args);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("chromium did not start: ") + m_process.errorString();
@@ -76,8 +79,12 @@ ChromiumProcess::~ChromiumProcess() {
 void ChromiumProcess::kill() {
     if (m_process.state() == QProcess::NotRunning)
         return;
-    m_process.kill();
+    const pid_t group = pid_t(m_process.processId());
+    ::kill(-group, SIGKILL);
     m_process.waitForFinished(10000);
+    // Helpers leave the group last; wait until none is left.
+    for (int i = 0; i < 200 && ::kill(-group, 0) == 0; ++i)
+        QThread::msleep(10);
 }
 
 QUrl fixtureUrl(const QString& name) {
