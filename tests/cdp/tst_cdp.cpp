@@ -101,6 +101,7 @@ void TestCdp::tracking() {
     cdp::Connection user;
     QVERIFY(openConnection(user, chromium->webSocket()));
     QVERIFY(!openPage(user, fixtureUrl(QStringLiteral("padfirst.html"))).isEmpty());
+    QVERIFY(waitForTitle(user, QStringLiteral("Listing only")));
 
     cdp::Browser browser;
     browser.setReconnectInterval(200);
