@@ -25,6 +25,12 @@ test: build
 
 bench: build
 	$(BUILD)/bench/formhawk_bench
+	@if command -v npm >/dev/null && [ ! -d bench/perfield/node_modules/playwright-core ]; then \
+		npm install --prefix bench/perfield --no-audit --no-fund; fi
+	$(BUILD)/bench/formhawk_fillbench
+
+demo: build
+	BUILD=$(BUILD) scripts/demo
 
 screenshots: build
 	scripts/screenshots

@@ -1,0 +1,344 @@
+// `formhawk browser-windows`, `formhawk fill`, `formhawk form-fields` and
+// `formhawk open-browser`: the form filling of the window, run against the
+// browser from the command line.
+#include "cli/cli.h"
+#include "cli/consoledialogs.h"
+#include "formfill/browserwindowlist.h"
+#include "formfill/scandocument.h"
+#include "platform/cdp/cdpbrowser.h"
+#include "platform/cdp/cdpdocument.h"
+#include "platform/cdp/launcher.h"
+#include "platform/cdp/pagescripts.h"
+#include "platform/qt/qtsettingsstore.h"
+#include "records/datafile.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QTimer>
+
+namespace cli {
+namespace {
+
+// Longest wait for a browser: it may ask its user before it lets us in.
+constexpr int ConnectTimeoutMs = 90000;
+// Longest fill run before the command gives up.
+constexpr int FillTimeoutMs = 300000;
+
+// Runs the event loop until `finished` is set or `timeoutMs` passes; false
+// on the time-out.
+bool waitFor(const bool& finished, int timeoutMs) {
+    if (finished)
+        return true;
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (finished)
+            loop.quit();
+    });
+    timeout.start(timeoutMs);
+    check.start(5);
+    loop.exec();
+    return finished;
+}
+
+// Takes "--browser ENDPOINT" / "--browser=ENDPOINT" out of `args`.
+bool takeBrowserOption(Context& ctx, QStringList& args, QString* endpoint, int* code) {
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--browser")) {
+            if (i + 1 >= args.size()) {
+                *code = ctx.usage(QStringLiteral("--browser needs an address"));
+                return false;
+            }
+            *endpoint = args[i + 1];
+            args.remove(i, 2);
+            return true;
+        }
+        if (args[i].startsWith(QLatin1String("--browser="))) {
+            *endpoint = args[i].mid(10);
+            args.removeAt(i);
+            return true;
+        }
+    }
+    return true;
+}
+
+// A connected browser with its window list, refreshed and ready to use.
+struct Session {
+    cdp::Browser browser;
+    formfill::BrowserWindowList windows;
+};
+
+// Connects to the browser and lists its windows; null (with the exit code
+// set) when none is reachable.
+std::unique_ptr<Session> openSession(Context& ctx, const QString& endpointOption, int* code) {
+    QtSettingsStore settings;
+    const QString endpoint =
+        endpointOption.isEmpty() ? formfill::readBrowserEndpoint(settings) : endpointOption;
+    auto session = std::make_unique<Session>();
+    session->windows.track(&session->browser);
+    bool finished = false;
+    QString failure;
+    QObject::connect(&session->browser, &cdp::Browser::ready, [&] { finished = true; });
+    QObject::connect(&session->browser, &cdp::Browser::unreachable, [&](const QString& reason) {
+        failure = reason;
+        finished = true;
+    });
+    session->browser.start(endpoint, ctx.dataDir);
+    if (!waitFor(finished, ConnectTimeoutMs) || !failure.isEmpty()) {
+        *code = ctx.fail(failure.isEmpty() ? cdp::howToStartBrowser() : failure);
+        return nullptr;
+    }
+    bool refreshed = false;
+    session->windows.refresh([&] { refreshed = true; });
+    waitFor(refreshed, cdp::Connection::DefaultTimeoutMs + 1000);
+    return session;
+}
+
+bool loadRecords(Context& ctx, RecordTable& table, int* code) {
+    const QString path = ctx.dataFilePath();
+    if (!QFileInfo::exists(path)) {
+        *code = ctx.fail(
+            QStringLiteral("There is no data file %1.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    ConsoleDialogs dialogs(ctx.err);
+    if (!loadrecords(table, path, dialogs).opened) {
+        *code = ctx.fail(
+            QStringLiteral("Cannot read the data file %1.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    return true;
+}
+
+int browserWindows(Context& ctx) {
+    QStringList args = ctx.args;
+    QString endpoint;
+    int code = ExitOk;
+    if (!takeBrowserOption(ctx, args, &endpoint, &code))
+        return code;
+    if (!args.isEmpty())
+        return ctx.usage(QStringLiteral("unexpected argument '%1'").arg(args[0]));
+    const std::unique_ptr<Session> s = openSession(ctx, endpoint, &code);
+    if (!s)
+        return code;
+    for (const QString& line : s->windows.selectionLines())
+        ctx.out << line << '\n';
+    return ExitOk;
+}
+
+// The positions chosen with --window K (counted from 1) and --all.
+bool chooseWindows(Context& ctx, const QStringList& windowArgs, bool all,
+                   const formfill::BrowserWindowList& windows, QList<int>* chosen, int* code) {
+    const int count = windows.count();
+    if (count == 0) {
+        *code = ctx.fail(QString(formfill::noBrowserWindowsMessage())
+                             .replace(QStringLiteral("\r\r"), QStringLiteral(" ")));
+        return false;
+    }
+    if (all) {
+        for (int i = 0; i < count; ++i)
+            chosen->append(i);
+        return true;
+    }
+    for (const QString& a : windowArgs) {
+        bool ok = false;
+        const int k = a.toInt(&ok);
+        if (!ok || k < 1 || k > count) {
+            *code = ctx.usage(QStringLiteral("--window %1 is not one of the %2 windows listed by "
+                                             "'formhawk browser-windows'")
+                                  .arg(a)
+                                  .arg(count));
+            return false;
+        }
+        if (!chosen->contains(k - 1))
+            chosen->append(k - 1);
+    }
+    if (chosen->isEmpty()) {
+        if (count > 1) {
+            ctx.err << "formhawk: " << count
+                    << " browser windows are open; choose with --window K or --all:\n";
+            for (const QString& line : windows.selectionLines())
+                ctx.err << "  " << line << '\n';
+            ctx.err.flush();
+            *code = ExitUsage;
+            return false;
+        }
+        chosen->append(0);
+    }
+    // Windows are walked in list order, whatever order they were named in.
+    std::sort(chosen->begin(), chosen->end());
+    return true;
+}
+
+int fill(Context& ctx) {
+    QStringList args = ctx.args;
+    QString endpoint;
+    int code = ExitOk;
+    if (!takeBrowserOption(ctx, args, &endpoint, &code))
+        return code;
+    const bool all = args.removeAll(QStringLiteral("--all")) > 0;
+    QStringList windowArgs;
+    for (int i = 0; i < args.size();) {
+        if (args[i] == QLatin1String("--window")) {
+            if (i + 1 >= args.size())
+                return ctx.usage(QStringLiteral("--window needs a window number"));
+            windowArgs << args[i + 1];
+            args.remove(i, 2);
+        } else if (args[i].startsWith(QLatin1String("--window="))) {
+            windowArgs << args[i].mid(9);
+            args.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    if (args.size() != 1 || args[0].startsWith(QLatin1Char('-')))
+        return ctx.usage(QStringLiteral("fill needs one record number"));
+    if (all && !windowArgs.isEmpty())
+        return ctx.usage(QStringLiteral("give either --window or --all"));
+
+    RecordTable table;
+    if (!loadRecords(ctx, table, &code))
+        return code;
+    const int n = parseRecordNumber(ctx, args[0], table.RecordCount, &code);
+    if (n == 0)
+        return code;
+
+    const std::unique_ptr<Session> s = openSession(ctx, endpoint, &code);
+    if (!s)
+        return code;
+    QList<int> chosen;
+    if (!chooseWindows(ctx, windowArgs, all, s->windows, &chosen, &code))
+        return code;
+
+    QList<formfill::FillWindow> fillWindows;
+    QHash<int, QString> targets;
+    for (int position : chosen) {
+        fillWindows.append({position, s->windows.document(position)});
+        targets.insert(position, s->windows.at(position).handle.page.targetId);
+    }
+    QtSettingsStore settingsStore;
+    const formfill::FillSettings settings = formfill::readFillSettings(settingsStore);
+    formfill::FillRun run(
+        fillWindows, formfill::fillTexts(recordToEditorTexts(table.at(n)), QLocale()), settings);
+    bool finished = false;
+    QObject::connect(&run, &formfill::FillRun::finished, [&] { finished = true; });
+    run.start();
+    const bool inTime = waitFor(finished, FillTimeoutMs);
+
+    const formfill::FillState& state = run.state();
+    ctx.out << "Windows processed: " << state.WindowsProcessed << '\n'
+            << "Total fields filled: " << state.TotalFilled << '\n';
+    if (run.padWarningDue())
+        ctx.out << formfill::padSkippedMessage() << '\n';
+    ctx.out.flush();
+    const int front = run.windowToActivate();
+    if (front >= 0) {
+        bool activated = false;
+        s->browser.activate(targets.value(front), [&] { activated = true; });
+        waitFor(activated, cdp::Connection::DefaultTimeoutMs + 1000);
+    }
+    if (!inTime)
+        return ctx.fail(QStringLiteral("The browser did not finish filling in time."));
+    if (run.failed())
+        return ctx.fail(run.error());
+    return ExitOk;
+}
+
+QString escaped(QString value) {
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    value.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    value.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return value;
+}
+
+int formFields(Context& ctx) {
+    QStringList args = ctx.args;
+    QString endpoint;
+    int code = ExitOk;
+    if (!takeBrowserOption(ctx, args, &endpoint, &code))
+        return code;
+    QStringList windowArgs;
+    if (args.size() == 2 && args[0] == QLatin1String("--window"))
+        windowArgs << args[1];
+    else if (!args.isEmpty())
+        return ctx.usage(QStringLiteral("form-fields takes only --window K and --browser"));
+    const std::unique_ptr<Session> s = openSession(ctx, endpoint, &code);
+    if (!s)
+        return code;
+    QList<int> chosen;
+    if (!chooseWindows(ctx, windowArgs, false, s->windows, &chosen, &code))
+        return code;
+    auto document = std::make_shared<cdp::Document>(s->browser.connection(),
+                                                    s->windows.at(chosen[0]).handle.page.targetId);
+    bool finished = false;
+    bool ok = false;
+    QString result;
+    document->callInWorld(cdp::formValuesFunction(), QString(), [&](bool success, QString text) {
+        ok = success;
+        result = text;
+        finished = true;
+    });
+    if (!waitFor(finished, cdp::Connection::DefaultTimeoutMs + 1000) || !ok)
+        return ctx.fail(QStringLiteral("The page could not be read: %1.").arg(result));
+    for (const QJsonValue& v : QJsonDocument::fromJson(result.toUtf8()).array()) {
+        const QJsonArray a = v.toArray();
+        QString what = a.at(0).toString().toLower();
+        if (!a.at(2).toString().isEmpty())
+            what += QLatin1Char(' ') + a.at(2).toString().toLower();
+        ctx.out << a.at(1).toString() << " (" << what << "): " << escaped(a.at(3).toString())
+                << '\n';
+    }
+    return ExitOk;
+}
+
+int openBrowser(Context& ctx) {
+    QStringList args = ctx.args;
+    QStringList extra;
+    if (args.removeAll(QStringLiteral("--headless")) > 0)
+        extra << QStringLiteral("--headless");
+    for (const QString& a : args)
+        if (a.startsWith(QLatin1Char('-')))
+            return ctx.usage(QStringLiteral("unknown option '%1'").arg(a));
+    cdp::Launcher launcher;
+    bool finished = false;
+    QString failure;
+    QUrl endpoint;
+    QObject::connect(&launcher, &cdp::Launcher::started, [&](const QUrl& url) {
+        endpoint = url;
+        finished = true;
+    });
+    QObject::connect(&launcher, &cdp::Launcher::failed, [&](const QString& reason) {
+        failure = reason;
+        finished = true;
+    });
+    QDir().mkpath(ctx.dataDir);
+    launcher.start(cdp::ownProfileDir(ctx.dataDir), extra, args);
+    waitFor(finished, 60000);
+    if (!failure.isEmpty() || endpoint.isEmpty())
+        return ctx.fail(failure.isEmpty() ? QStringLiteral("The browser did not start.") : failure);
+    ctx.out << "Browser ready for form filling at " << endpoint.toString() << '\n';
+    return ExitOk;
+}
+
+const Registration browserWindowsCommand(
+    {QStringLiteral("browser-windows"), QStringLiteral("browser-windows [--browser ENDPOINT]"),
+     QStringLiteral("list the browser windows that can be filled"), browserWindows});
+const Registration fillCommand(
+    {QStringLiteral("fill"), QStringLiteral("fill N [--browser ENDPOINT] [--window K]... [--all]"),
+     QStringLiteral("fill record N into the chosen browser windows"), fill});
+const Registration formFieldsCommand(
+    {QStringLiteral("form-fields"), QStringLiteral("form-fields [--browser ENDPOINT] [--window K]"),
+     QStringLiteral("show the form fields of a browser window and their values"), formFields});
+const Registration openBrowserCommand(
+    {QStringLiteral("open-browser"), QStringLiteral("open-browser [--headless] [URL]..."),
+     QStringLiteral("open a browser for form filling, on Formhawk's own profile"), openBrowser});
+
+} // namespace
+} // namespace cli

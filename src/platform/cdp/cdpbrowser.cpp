@@ -1,0 +1,321 @@
+#include "platform/cdp/cdpbrowser.h"
+
+#include "platform/cdp/cdpdocument.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QPointer>
+#include <cfloat>
+
+namespace cdp {
+
+QString howToStartBrowser() {
+    return QStringLiteral(
+        "No browser to fill was found: run 'formhawk open-browser' (or \"Open browser for form "
+        "filling\") to start one, or start Chromium, Chrome or Edge with "
+        "--remote-debugging-port=9222 and a profile of its own, or turn on remote debugging at "
+        "chrome://inspect/#remote-debugging.");
+}
+
+Browser::Browser(QObject* parent)
+    : formfill::BrowserBackend(parent) {
+    m_reconnectTimer.setInterval(2000);
+    m_reconnectTimer.setSingleShot(true);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, [this] {
+        QString error;
+        m_candidates = endpointCandidates(m_endpoint, m_dataFolder, &error).value_or(m_candidates);
+        m_reconnecting = true;
+        tryCandidate(0);
+    });
+    connect(&m_connection, &Connection::opened, this, &Browser::onOpened);
+    connect(&m_connection, &Connection::closed, this, &Browser::onClosed);
+    connect(&m_connection, &Connection::eventReceived, this, &Browser::onEvent);
+}
+
+Browser::~Browser() {
+    m_stopped = true;
+}
+
+void Browser::start(const QString& endpoint, const QString& dataFolder) {
+    m_endpoint = endpoint;
+    m_dataFolder = dataFolder;
+    m_stopped = false;
+    m_reconnecting = false;
+    m_failures.clear();
+    QString error;
+    const auto candidates = endpointCandidates(endpoint, dataFolder, &error);
+    if (!candidates) {
+        QTimer::singleShot(0, this, [this, error] { emit unreachable(error); });
+        return;
+    }
+    m_candidates = *candidates;
+    tryCandidate(0);
+}
+
+void Browser::stop() {
+    m_stopped = true;
+    m_reconnectTimer.stop();
+    m_connection.close();
+}
+
+void Browser::tryCandidate(int index) {
+    if (m_stopped)
+        return;
+    m_candidate = index;
+    if (index >= m_candidates.size()) {
+        if (m_reconnecting) {
+            m_reconnectTimer.start();
+            return;
+        }
+        emit unreachable(howToStartBrowser());
+        return;
+    }
+    const EndpointCandidate& c = m_candidates[index];
+    if (!c.webSocket.isEmpty()) {
+        tryWebSocket(index, c.webSocket);
+        return;
+    }
+    QNetworkRequest request(c.httpVersion);
+    request.setTransferTimeout(3000);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = m_network.get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, index] {
+        reply->deleteLater();
+        const EndpointCandidate& candidate = m_candidates[index];
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QJsonObject o = QJsonDocument::fromJson(reply->readAll()).object();
+        const QUrl advertised(o.value(QStringLiteral("webSocketDebuggerUrl")).toString());
+        QUrl url;
+        if (reply->error() == QNetworkReply::NoError && advertised.isValid() &&
+            advertised.path().startsWith(QLatin1String("/devtools/browser/"))) {
+            // Only the path is taken: the connection goes to the host and
+            // port asked, wherever the answer points.
+            url.setScheme(QStringLiteral("ws"));
+            url.setHost(candidate.httpVersion.host());
+            url.setPort(candidate.httpVersion.port());
+            url.setPath(advertised.path());
+        } else if (status == 404) {
+            // A browser that asks before it lets a program in answers no
+            // HTTP requests; its profile's port file names the address.
+            QStringList dirs{ownProfileDir(m_dataFolder)};
+            dirs += userProfileDirs();
+            for (const QString& dir : dirs) {
+                const std::optional<QUrl> file = readDevToolsActivePort(dir);
+                if (file && file->port() == candidate.httpVersion.port()) {
+                    url = *file;
+                    url.setHost(candidate.httpVersion.host());
+                    break;
+                }
+            }
+        }
+        if (url.isEmpty()) {
+            m_failures << QStringLiteral("%1: %2").arg(candidate.origin, reply->errorString());
+            tryCandidate(index + 1);
+            return;
+        }
+        tryWebSocket(index, url);
+    });
+}
+
+void Browser::tryWebSocket(int, const QUrl& url) {
+    m_connection.open(url, m_handshakeTimeoutMs);
+}
+
+void Browser::onClosed(const QString& reason, bool wasOpen, bool nobodyListening) {
+    if (wasOpen) {
+        m_ready = false;
+        m_pages.clear();
+        emit connectionLost();
+        if (!m_stopped) {
+            m_reconnecting = true;
+            m_reconnectTimer.start();
+        }
+        return;
+    }
+    if (m_stopped)
+        return;
+    if (!nobodyListening && m_reconnecting) {
+        // A browser that declined (its user said no): asking again every few
+        // seconds would nag; wait for the next explicit start.
+        m_reconnecting = false;
+        return;
+    }
+    if (m_candidate >= 0 && m_candidate < m_candidates.size())
+        m_failures << QStringLiteral("%1: %2").arg(m_candidates[m_candidate].origin, reason);
+    tryCandidate(m_candidate + 1);
+}
+
+void Browser::onOpened() {
+    m_reconnecting = false;
+    m_enumerating = true;
+    m_pages.clear();
+    // Existing pages are announced as targetCreated events before the reply.
+    m_connection.send(
+        QStringLiteral("Target.setDiscoverTargets"),
+        {{QStringLiteral("discover"), true},
+         {QStringLiteral("filter"),
+          QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("page")}}}}},
+        {}, [this](const Reply& r) {
+            if (!r.ok) {
+                m_enumerating = false;
+                emit unreachable(
+                    QStringLiteral("The browser did not list its pages: %1.").arg(r.error));
+                m_connection.close();
+                return;
+            }
+            orderStartupPages();
+        });
+}
+
+// The protocol has no tab-strip position, and the browser reports its open
+// pages in no lasting order (not even one window before another). The
+// start-up list is put in the order in which the pages' documents were
+// loaded, oldest first; pages opened later are appended as they come.
+void Browser::orderStartupPages() {
+    auto loaded = std::make_shared<QHash<QString, double>>();
+    auto pending = std::make_shared<int>(int(m_pages.size()));
+    auto finish = [this, loaded] {
+        std::stable_sort(m_pages.begin(), m_pages.end(),
+                         [&](const formfill::PageInfo& a, const formfill::PageInfo& b) {
+                             return loaded->value(a.targetId, DBL_MAX) <
+                                    loaded->value(b.targetId, DBL_MAX);
+                         });
+        m_enumerating = false;
+        m_ready = true;
+        for (const formfill::PageInfo& page : std::as_const(m_pages))
+            emit pageAdded(page);
+        emit ready();
+    };
+    if (*pending == 0) {
+        finish();
+        return;
+    }
+    QPointer<Browser> self(this);
+    for (const formfill::PageInfo& page : std::as_const(m_pages)) {
+        const QString id = page.targetId;
+        auto done = [pending, finish] {
+            if (--*pending == 0)
+                finish();
+        };
+        m_connection.send(
+            QStringLiteral("Target.attachToTarget"),
+            {{QStringLiteral("targetId"), id}, {QStringLiteral("flatten"), true}}, {},
+            [self, loaded, id, done](const Reply& attached) {
+                if (!self || !attached.ok)
+                    return done();
+                const QString session =
+                    attached.result.value(QStringLiteral("sessionId")).toString();
+                self->m_connection.send(
+                    QStringLiteral("Runtime.evaluate"),
+                    {{QStringLiteral("expression"), QStringLiteral("performance.timeOrigin")},
+                     {QStringLiteral("returnByValue"), true}},
+                    session,
+                    [self, loaded, id, done, session](const Reply& r) {
+                        const QJsonValue v = r.result.value(QStringLiteral("result"))
+                                                 .toObject()
+                                                 .value(QStringLiteral("value"));
+                        if (r.ok && v.isDouble())
+                            loaded->insert(id, v.toDouble());
+                        if (self)
+                            self->m_connection.send(QStringLiteral("Target.detachFromTarget"),
+                                                    {{QStringLiteral("sessionId"), session}}, {},
+                                                    [](const Reply&) {});
+                        done();
+                    },
+                    3000);
+            },
+            3000);
+    }
+}
+
+void Browser::onEvent(const QString& method, const QJsonObject& params, const QString&) {
+    if (method == QLatin1String("Target.targetCreated")) {
+        updatePage(params.value(QStringLiteral("targetInfo")).toObject(), true);
+    } else if (method == QLatin1String("Target.targetInfoChanged")) {
+        updatePage(params.value(QStringLiteral("targetInfo")).toObject(), false);
+    } else if (method == QLatin1String("Target.targetDestroyed") ||
+               method == QLatin1String("Target.targetCrashed")) {
+        removePage(params.value(QStringLiteral("targetId")).toString());
+    }
+}
+
+void Browser::updatePage(const QJsonObject& info, bool announceNew) {
+    // Only top-level pages: no workers, no prerendered pages (which carry a
+    // subtype), no frames.
+    if (info.value(QStringLiteral("type")).toString() != QLatin1String("page") ||
+        !info.value(QStringLiteral("subtype")).toString().isEmpty())
+        return;
+    const formfill::PageInfo page{info.value(QStringLiteral("targetId")).toString(),
+                                  info.value(QStringLiteral("title")).toString(),
+                                  info.value(QStringLiteral("url")).toString()};
+    for (formfill::PageInfo& p : m_pages) {
+        if (p.targetId != page.targetId)
+            continue;
+        if (p.title != page.title || p.url != page.url) {
+            p = page;
+            if (!m_enumerating)
+                emit pageChanged(page);
+        }
+        return;
+    }
+    if (!announceNew)
+        return;
+    m_pages.append(page);
+    if (!m_enumerating)
+        emit pageAdded(page);
+}
+
+void Browser::removePage(const QString& targetId) {
+    for (int i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i].targetId == targetId) {
+            m_pages.removeAt(i);
+            if (!m_enumerating)
+                emit pageRemoved(targetId);
+            return;
+        }
+}
+
+void Browser::refreshPages(std::function<void()> done) {
+    if (!m_ready) {
+        QTimer::singleShot(0, this, [done] { done(); });
+        return;
+    }
+    m_connection.send(QStringLiteral("Target.getTargets"), {}, {}, [this, done](const Reply& r) {
+        if (r.ok) {
+            const QJsonArray infos = r.result.value(QStringLiteral("targetInfos")).toArray();
+            for (const QJsonValue& v : infos)
+                updatePage(v.toObject(), false);
+        }
+        done();
+    });
+}
+
+std::shared_ptr<formfill::FillDocument> Browser::document(const QString& targetId) {
+    return std::make_shared<Document>(m_connection, targetId);
+}
+
+void Browser::activate(const QString& targetId, std::function<void()> done) {
+    // A minimised window is restored first, then the page becomes the
+    // window's shown tab and the window is raised where the system lets a
+    // program do so.
+    m_connection.send(
+        QStringLiteral("Browser.getWindowForTarget"), {{QStringLiteral("targetId"), targetId}}, {},
+        [this, targetId, done](const Reply& r) {
+            const QJsonObject bounds = r.result.value(QStringLiteral("bounds")).toObject();
+            if (r.ok && bounds.value(QStringLiteral("windowState")).toString() ==
+                            QLatin1String("minimized"))
+                m_connection.send(
+                    QStringLiteral("Browser.setWindowBounds"),
+                    {{QStringLiteral("windowId"), r.result.value(QStringLiteral("windowId"))},
+                     {QStringLiteral("bounds"),
+                      QJsonObject{{QStringLiteral("windowState"), QStringLiteral("normal")}}}},
+                    {}, [](const Reply&) {});
+            m_connection.send(QStringLiteral("Target.activateTarget"),
+                              {{QStringLiteral("targetId"), targetId}}, {},
+                              [done](const Reply&) { done(); });
+        });
+}
+
+} // namespace cdp

@@ -1,0 +1,233 @@
+#include "platform/cdp/cdpdocument.h"
+
+#include "platform/cdp/cdpconnection.h"
+#include "platform/cdp/pagescripts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace cdp {
+namespace {
+
+// Errors the browser gives when the page or its context is gone.
+bool isGoneError(const QString& error) {
+    return error.contains(QLatin1String("No target with given id")) ||
+           error.contains(QLatin1String("No session with given id")) ||
+           error.contains(QLatin1String("Cannot find context with specified id")) ||
+           error.contains(QLatin1String("Execution context was destroyed"));
+}
+
+QJsonObject callParams(const QString& function, int contextId, const QJsonArray& arguments) {
+    return {{QStringLiteral("functionDeclaration"), function},
+            {QStringLiteral("executionContextId"), contextId},
+            {QStringLiteral("arguments"), arguments},
+            {QStringLiteral("returnByValue"), true},
+            {QStringLiteral("awaitPromise"), false}};
+}
+
+// The value a Runtime.callFunctionOn reply carries, or the page's exception.
+bool callResult(const Reply& reply, QString* value, QString* error) {
+    if (!reply.ok) {
+        *error = reply.error;
+        return false;
+    }
+    if (reply.result.contains(QStringLiteral("exceptionDetails"))) {
+        const QJsonObject details =
+            reply.result.value(QStringLiteral("exceptionDetails")).toObject();
+        *error = details.value(QStringLiteral("exception"))
+                     .toObject()
+                     .value(QStringLiteral("description"))
+                     .toString(details.value(QStringLiteral("text")).toString());
+        return false;
+    }
+    *value = reply.result.value(QStringLiteral("result"))
+                 .toObject()
+                 .value(QStringLiteral("value"))
+                 .toString();
+    return true;
+}
+
+} // namespace
+
+Document::Document(Connection& connection, QString targetId)
+    : m_connection(&connection)
+    , m_targetId(std::move(targetId)) {}
+
+Document::~Document() {
+    close();
+}
+
+void Document::prepare(std::function<void(bool ok, bool gone, QString error)> done) {
+    if (!m_connection) {
+        done(false, false, QStringLiteral("not connected to the browser"));
+        return;
+    }
+    if (m_contextId != 0) {
+        done(true, false, {});
+        return;
+    }
+    QPointer<Connection> connection = m_connection;
+    auto fail = [done](const Reply& r) { done(false, isGoneError(r.error), r.error); };
+    connection->send(
+        QStringLiteral("Target.attachToTarget"),
+        {{QStringLiteral("targetId"), m_targetId}, {QStringLiteral("flatten"), true}}, {},
+        [this, alive = weak_from_this(), connection, done, fail](const Reply& r) {
+            if (alive.expired())
+                return;
+            if (!r.ok || !connection)
+                return fail(r);
+            m_sessionId = r.result.value(QStringLiteral("sessionId")).toString();
+            connection->send(
+                QStringLiteral("Page.getFrameTree"), {}, m_sessionId,
+                [this, alive = weak_from_this(), connection, done, fail](const Reply& tree) {
+                    if (alive.expired())
+                        return;
+                    if (!tree.ok || !connection)
+                        return fail(tree);
+                    const QString frameId = tree.result.value(QStringLiteral("frameTree"))
+                                                .toObject()
+                                                .value(QStringLiteral("frame"))
+                                                .toObject()
+                                                .value(QStringLiteral("id"))
+                                                .toString();
+                    connection->send(
+                        QStringLiteral("Page.createIsolatedWorld"),
+                        {{QStringLiteral("frameId"), frameId},
+                         {QStringLiteral("worldName"), isolatedWorldName()},
+                         {QStringLiteral("grantUniveralAccess"), false}},
+                        m_sessionId,
+                        [this, alive = weak_from_this(), done, fail](const Reply& world) {
+                            if (alive.expired())
+                                return;
+                            if (!world.ok)
+                                return fail(world);
+                            m_contextId =
+                                world.result.value(QStringLiteral("executionContextId")).toInt();
+                            done(true, false, {});
+                        });
+                });
+        });
+}
+
+void Document::callInWorld(const QString& functionDeclaration, const QString& argument,
+                           std::function<void(bool ok, QString result)> done) {
+    prepare([this, alive = weak_from_this(), functionDeclaration, argument, done](bool ok, bool,
+                                                                                  QString error) {
+        if (alive.expired())
+            return;
+        if (!ok || !m_connection)
+            return done(false, error);
+        QJsonArray args;
+        if (!argument.isNull())
+            args.append(QJsonObject{{QStringLiteral("value"), argument}});
+        m_connection->send(QStringLiteral("Runtime.callFunctionOn"),
+                           callParams(functionDeclaration, m_contextId, args), m_sessionId,
+                           [done](const Reply& r) {
+                               QString value, err;
+                               if (callResult(r, &value, &err))
+                                   done(true, value);
+                               else
+                                   done(false, err);
+                           });
+    });
+}
+
+void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
+    using formfill::Snapshot;
+    prepare([this, alive = weak_from_this(), done](bool ok, bool gone, QString error) {
+        if (alive.expired())
+            return;
+        if (!ok) {
+            Snapshot s;
+            s.status = gone ? Snapshot::Status::NoDocument : Snapshot::Status::Failed;
+            s.error = QStringLiteral("The page could not be read: %1.").arg(error);
+            return done(s);
+        }
+        m_connection->send(
+            QStringLiteral("Runtime.callFunctionOn"),
+            callParams(snapshotFunction(), m_contextId, {}), m_sessionId,
+            [done](const Reply& r) {
+                Snapshot s;
+                QString value, err;
+                if (!callResult(r, &value, &err)) {
+                    s.status =
+                        isGoneError(err) ? Snapshot::Status::NoDocument : Snapshot::Status::Failed;
+                    s.error = QStringLiteral("The page could not be read: %1.").arg(err);
+                    return done(s);
+                }
+                const QJsonObject o = QJsonDocument::fromJson(value.toUtf8()).object();
+                if (!o.value(QStringLiteral("html")).toBool()) {
+                    s.status = Snapshot::Status::NotHtml;
+                    s.error = QStringLiteral("The page is not an HTML document (%1).")
+                                  .arg(o.value(QStringLiteral("contentType")).toString());
+                    return done(s);
+                }
+                const QJsonArray items = o.value(QStringLiteral("items")).toArray();
+                s.elements.reserve(items.size());
+                for (const QJsonValue& v : items) {
+                    const QJsonArray a = v.toArray();
+                    s.elements.append({a.at(0).toInt(), a.at(1).toString(), a.at(2).toString(),
+                                       a.at(3).toString(), a.at(4).toBool()});
+                }
+                done(s);
+            },
+            60000);
+    });
+}
+
+void Document::write(const QList<formfill::WriteItem>& items,
+                     std::function<void(formfill::WriteResult)> done) {
+    using formfill::WriteOutcome;
+    using formfill::WriteResult;
+    QJsonArray payload;
+    for (const formfill::WriteItem& item : items)
+        payload.append(QJsonArray{item.index, item.tag, item.name, item.value, item.selectList});
+    const QString argument =
+        QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    const qsizetype count = items.size();
+    prepare([this, alive = weak_from_this(), argument, count, done](bool ok, bool, QString error) {
+        if (alive.expired())
+            return;
+        if (!ok)
+            return done(
+                {false, QStringLiteral("The page could not be filled: %1.").arg(error), {}});
+        m_connection->send(
+            QStringLiteral("Runtime.callFunctionOn"),
+            callParams(writeFunction(), m_contextId,
+                       QJsonArray{QJsonObject{{QStringLiteral("value"), argument}}}),
+            m_sessionId,
+            [count, done](const Reply& r) {
+                QString value, err;
+                WriteResult result;
+                if (!callResult(r, &value, &err)) {
+                    if (isGoneError(err)) {
+                        // The page went elsewhere since it was read: nothing
+                        // of the batch belongs to it any more.
+                        result.outcomes = QList<WriteOutcome>(count, WriteOutcome::Moved);
+                        return done(result);
+                    }
+                    return done(
+                        {false, QStringLiteral("The page could not be filled: %1.").arg(err), {}});
+                }
+                const QJsonArray codes = QJsonDocument::fromJson(value.toUtf8()).array();
+                for (qsizetype i = 0; i < count; ++i) {
+                    const int code = codes.at(i).toInt();
+                    result.outcomes.append(code == 1   ? WriteOutcome::Written
+                                           : code == 2 ? WriteOutcome::Moved
+                                                       : WriteOutcome::Failed);
+                }
+                done(result);
+            },
+            60000);
+    });
+}
+
+void Document::close() {
+    if (m_connection && !m_sessionId.isEmpty())
+        m_connection->send(QStringLiteral("Target.detachFromTarget"),
+                           {{QStringLiteral("sessionId"), m_sessionId}}, {}, [](const Reply&) {});
+    m_sessionId.clear();
+    m_contextId = 0;
+}
+
+} // namespace cdp

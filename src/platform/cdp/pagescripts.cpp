@@ -1,0 +1,85 @@
+#include "platform/cdp/pagescripts.h"
+
+namespace cdp {
+
+QString isolatedWorldName() {
+    return QStringLiteral("formhawk-fill");
+}
+
+// Runs with `this` unbound, in a world that shares the page's DOM but none
+// of its scripts, so the page cannot replace what is called here.
+QString snapshotFunction() {
+    return QStringLiteral(R"JS(function () {
+  const doc = document;
+  if (!doc || !(doc.documentElement instanceof HTMLElement))
+    return JSON.stringify({ html: false, contentType: doc ? String(doc.contentType) : '' });
+  const textTypes = new Set(['text', 'search', 'url', 'tel', 'email', 'password', 'number']);
+  const all = doc.all;
+  const n = all.length;
+  const items = [];
+  for (let i = 0; i < n; i++) {
+    const e = all[i];
+    let textEdit;
+    if (e instanceof HTMLInputElement)
+      textEdit = textTypes.has(e.type);
+    else if (e instanceof HTMLTextAreaElement)
+      textEdit = true;
+    else if (e instanceof HTMLSelectElement)
+      textEdit = false;
+    else
+      continue;
+    items.push([i, e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', textEdit]);
+  }
+  return JSON.stringify({ html: true, items: items });
+})JS");
+}
+
+// Values are set through the element prototype's own setter, then `input`
+// and `change` bubble, so pages that track values in script (React and the
+// like) take them as typed by the user.
+QString writeFunction() {
+    return QStringLiteral(R"JS(function (payload) {
+  const items = JSON.parse(payload);
+  const all = document.all;
+  const setters = new Map([
+    ['INPUT', Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set],
+    ['TEXTAREA', Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set],
+    ['SELECT', Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set]]);
+  const codes = [];
+  for (const [index, tag, name, value, isSelect] of items) {
+    try {
+      const e = all[index];
+      if (!e || e.tagName !== tag || (e.getAttribute('name') ?? '') !== name) {
+        codes.push(2);
+        continue;
+      }
+      const set = setters.get(String(e.tagName).toUpperCase());
+      if (!set || (isSelect !== (e instanceof HTMLSelectElement))) {
+        codes.push(2);
+        continue;
+      }
+      set.call(e, value);
+      e.dispatchEvent(new Event('input', { bubbles: true, composed: true }));
+      e.dispatchEvent(new Event('change', { bubbles: true }));
+      codes.push(1);
+    } catch (err) {
+      codes.push(3);
+    }
+  }
+  return JSON.stringify(codes);
+})JS");
+}
+
+QString formValuesFunction() {
+    return QStringLiteral(R"JS(function () {
+  const out = [];
+  for (const e of document.all) {
+    if (e instanceof HTMLInputElement || e instanceof HTMLTextAreaElement ||
+        e instanceof HTMLSelectElement)
+      out.push([e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', e.value]);
+  }
+  return JSON.stringify(out);
+})JS");
+}
+
+} // namespace cdp
