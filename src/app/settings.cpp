@@ -63,12 +63,7 @@ QString flagText(bool on) {
 
 } // namespace
 
-void readregistry(const SettingsStore& store, Settings& settings, RecordTable& table,
-                  WindowPlace& place) {
-    for (const CompanyValue& c : CompanyValues)
-        if (const auto v = nonEmpty(store, c.name))
-            table.CompanyDefaults.setText(c.field, *v);
-
+void readSettingValues(const SettingsStore& store, Settings& settings) {
     if (const auto v = nonEmpty(store, "SitesURL"))
         settings.SitesURL = fromAnsi(toAnsi(*v).left(SitesURLLimit));
 
@@ -78,6 +73,17 @@ void readregistry(const SettingsStore& store, Settings& settings, RecordTable& t
 
     if (const auto v = nonEmpty(store, "PadmapURL"))
         settings.PadmapURL = *v;
+    if (const auto v = nonEmpty(store, "BrowserEndpoint"))
+        settings.BrowserEndpoint = v->trimmed();
+}
+
+void readregistry(const SettingsStore& store, Settings& settings, RecordTable& table,
+                  WindowPlace& place) {
+    for (const CompanyValue& c : CompanyValues)
+        if (const auto v = nonEmpty(store, c.name))
+            table.CompanyDefaults.setText(c.field, *v);
+
+    readSettingValues(store, settings);
 
     // The places and the index: the first value that is not an integer ends
     // the group.
@@ -109,6 +115,7 @@ void writeregistry(SettingsStore& store, const Settings& settings, const RecordT
     for (const FlagValue& f : FlagValues)
         store.write(name(f.name), flagText(settings.*(f.flag)));
     store.write(name("PadmapURL"), settings.PadmapURL);
+    store.write(name("BrowserEndpoint"), settings.BrowserEndpoint);
     store.write(name("NotesX"), QString::number(settings.NotesX));
     store.write(name("NotesY"), QString::number(settings.NotesY));
     store.write(name("NotesW"), QString::number(settings.NotesW));

@@ -25,6 +25,8 @@ struct Settings {
     int NotesY = 0;
     int NotesW = 0;
     int NotesH = 0;
+    // Where to reach the browser for form filling; empty: find it.
+    QString BrowserEndpoint;
 };
 
 // The main window's remembered edges, when the store held valid ones.
@@ -32,6 +34,11 @@ struct WindowPlace {
     std::optional<int> left;
     std::optional<int> top;
 };
+
+// Reads the settings themselves: the sites and PADmap addresses, the six
+// flags and the browser endpoint. Missing or empty values keep what is there;
+// a flag is on exactly when its value is "1".
+void readSettingValues(const SettingsStore& store, Settings& settings);
 
 // Reads the store into the settings, the company defaults and CurrentIndex
 // of `table`, and the window place. Missing or empty values keep what is

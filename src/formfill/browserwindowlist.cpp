@@ -68,6 +68,7 @@ void BrowserWindowList::onPageAdded(const PageInfo& page) {
     e.wbevents.targetId = page.targetId;
     m_entries.append(e);
     emit changed();
+    emit registered();
 }
 
 void BrowserWindowList::onPageChanged(const PageInfo& page) {
@@ -89,6 +90,7 @@ void BrowserWindowList::onPageRemoved(const QString& targetId) {
     m_entries[i].cookie = 0;
     m_entries.removeAt(i);
     emit changed();
+    emit revoked();
 }
 
 void BrowserWindowList::onConnectionLost() {
@@ -96,6 +98,7 @@ void BrowserWindowList::onConnectionLost() {
         return;
     m_entries.clear();
     emit changed();
+    emit revoked();
 }
 
 QString selectionLine(int position, const QString& caption, const QString& address) {

@@ -70,6 +70,10 @@ public:
 signals:
     // An entry was added, removed or changed its caption or address.
     void changed();
+    // A window was added (at the end), or one or all were removed; the
+    // selection dialog rebuilds its list on these.
+    void registered();
+    void revoked();
 
 private:
     void onPageAdded(const PageInfo& page);
