@@ -1,5 +1,7 @@
 #include "app/singleinstance.h"
 
+#include "app/instancelock.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocalServer>
@@ -14,18 +16,9 @@ const QByteArray Answer = "ok\n";
 constexpr int MaxMessage = 64;
 } // namespace
 
-QString instanceLockPath(const QString& runtimeDir) {
-    QString dir = runtimeDir;
-    if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return QDir(dir).filePath(QStringLiteral("Formhawk-%1.lock").arg(getuid()));
-}
-
 QString instanceServerName() {
     // A full path keeps the socket in the user's own runtime folder.
-    QString path = instanceLockPath();
+    QString path = formhawkLockPath();
     path.chop(5); // ".lock"
     return path + QStringLiteral(".socket");
 }
@@ -36,8 +29,7 @@ SingleInstance::SingleInstance(QObject* parent)
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::CheckSingleInstance() {
-    m_lock = std::make_unique<QLockFile>(instanceLockPath());
-    m_lock->setStaleLockTime(0); // only a dead owner makes the lock stale
+    m_lock = formhawkLock();
     if (!m_lock->tryLock(0)) {
         if (m_lock->error() == QLockFile::LockFailedError) {
             // Another instance runs: ask it to come forward, then end.
@@ -85,14 +77,4 @@ void SingleInstance::onConnection() {
             socket->disconnectFromServer();
         });
     }
-}
-
-bool formhawkWindowRunning() {
-    QLockFile lock(instanceLockPath());
-    lock.setStaleLockTime(0);
-    if (lock.tryLock(0)) {
-        lock.unlock();
-        return false;
-    }
-    return lock.error() == QLockFile::LockFailedError;
 }

@@ -9,9 +9,7 @@
 
 class QLocalServer;
 
-// The lock file and server name for this user; `runtimeDir` empty means the
-// user's runtime folder.
-QString instanceLockPath(const QString& runtimeDir = {});
+// The local server a running window listens on, beside its lock file.
 QString instanceServerName();
 
 class SingleInstance final : public QObject {
@@ -39,7 +37,3 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
 };
-
-// True when a Formhawk window runs for this user (its lock is held by a live
-// process).
-bool formhawkWindowRunning();

@@ -1,6 +1,7 @@
 // One window per user: a second start asks the first to come forward and
 // ends without touching anything; a lock left by a dead process does not
 // block a start.
+#include "app/instancelock.h"
 #include "app/singleinstance.h"
 #include "testfiles.h"
 
@@ -31,7 +32,7 @@ void TestSingleInstance::initTestCase() {
 
 void TestSingleInstance::staleLockDoesNotBlock() {
     // A lock written by a process that no longer exists.
-    QVERIFY(writeAll(instanceLockPath(),
+    QVERIFY(writeAll(formhawkLockPath(),
                      "999999\nformhawk\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
     {
         SingleInstance instance;

@@ -1,6 +1,9 @@
 // Renders the program's windows to PNG files on the offscreen platform, so
 // that anyone can look at them: formhawk_screenshots OUTPUT_FOLDER.
 #include "app/options.h"
+#include "exchange/exchangeflows.h"
+#include "exchange/padfilesform.h"
+#include "exchange/reportmessage.h"
 #include "doubles.h"
 #include "platform/clipboard.h"
 #include "platform/settingsstore.h"
@@ -57,5 +60,19 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     save(&options, folder, QStringLiteral("options"));
     options.hide();
+
+    ExchangeHost host{window.table(), dialogs, {}, {}};
+    Tpadfilesform pad(host, clock, {}, {}, &window);
+    pad.show();
+    QCoreApplication::processEvents();
+    save(&pad, folder, QStringLiteral("padfilesform"));
+    pad.hide();
+
+    Treportmessage message(&window);
+    QTimer timer;
+    message.popUp(timer);
+    timer.stop();
+    QCoreApplication::processEvents();
+    save(&message, folder, QStringLiteral("reportmessage"));
     return 0;
 }

@@ -1,0 +1,39 @@
+// The report confirmation window: two lines saying that the submission
+// report is on the clipboard. It has nothing to press; the main window's
+// one-shot timer closes it.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class Clipboard;
+class ProductRecord;
+class QTimer;
+
+namespace Ui {
+class Treportmessage;
+}
+
+class Treportmessage final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Treportmessage(QWidget* parent = nullptr);
+    ~Treportmessage() override;
+
+    // Shows the window without making it modal, centred on the screen, and
+    // (re)starts `Timer1` with 2000 ms; the timer's handler closes it.
+    void popUp(QTimer& Timer1);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void centreOnScreen();
+    std::unique_ptr<Ui::Treportmessage> ui;
+};
+
+// The "&Report" button once the editor has been stored into `record`: the
+// report on the clipboard, then the confirmation window for 2000 ms.
+void reportbuttonClick(const ProductRecord& record, const QString& longDescription,
+                       Clipboard& clipboard, Treportmessage& reportmessage, QTimer& Timer1);
