@@ -1,6 +1,10 @@
 #include "records/mainform.h"
 
 #include "app/options.h"
+#include "exchange/exchangeflows.h"
+#include "exchange/padfilesform.h"
+#include "exchange/report.h"
+#include "exchange/reportmessage.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -376,16 +380,15 @@ void TForm1::buildWindow() {
                                    "Visit a software submission links web site", false);
     auto* reportbutton =
         makeButton("reportbutton", QStringLiteral("&Report"),
-                   "Place a report of the current program on the Windows Clipboard.", false);
+                   "Place a report of the current program on the Windows Clipboard.");
     auto* Postbutton = makeButton("Postbutton", QStringLiteral("&Post"),
-                                  "Send an email. Paste the report into the message body.", false);
+                                  "Send an email. Paste the report into the message body.");
     miscbtn = makeButton("miscbtn", QStringLiteral("&Misc"), nullptr);
     auto* fillbutton = makeButton("fillbutton", QStringLiteral("&Fill"),
                                   "Automatically fill a \"software submit\" form", false);
     auto* exportbutton = makeButton("exportbutton", QStringLiteral("PAD"),
                                     "Import or Export product information as PAD file (.XML). "
-                                    "Also, product details validation.",
-                                    false);
+                                    "Also, product details validation.");
     auto* hellpButton =
         makeButton("hellpButton", QStringLiteral("?"), "About this program, and Help", false);
     auto* QuitButton = makeButton("QuitButton", QStringLiteral("&Quit"), "Bye!");
@@ -394,7 +397,12 @@ void TForm1::buildWindow() {
     miscMenu = new QMenu(this);
     miscMenu->setObjectName(QStringLiteral("miscMenu"));
     miscMenu->addAction(QStringLiteral("Validate product details"))->setEnabled(false);
-    miscMenu->addAction(QStringLiteral("Export all as CSV file"))->setEnabled(false);
+    connect(miscMenu->addAction(QStringLiteral("Export all as CSV file")), &QAction::triggered,
+            this, &TForm1::exportCsvClick);
+    connect(exportbutton, &QPushButton::clicked, this, &TForm1::exportbuttonClick);
+    connect(reportbutton, &QPushButton::clicked, this, &TForm1::reportbuttonClick);
+    connect(Postbutton, &QPushButton::clicked, this, &TForm1::PostbuttonClick);
+    reportmessage = new Treportmessage(this);
     connect(miscbtn, &QPushButton::clicked, this,
             [this] { miscMenu->popup(miscbtn->mapToGlobal(QPoint(0, miscbtn->height()))); });
     connect(saveButton, &QPushButton::clicked, this, &TForm1::saveButtonClick);
@@ -536,8 +544,16 @@ void TForm1::displayrecord() {
         return;
     {
         FlagGuard displaying(m_table.Displaying);
-        const ProductRecord& record = m_table.at(m_table.CurrentIndex);
-        const EditorTexts texts = recordToEditorTexts(record);
+        showTexts(recordToEditorTexts(m_table.at(m_table.CurrentIndex)));
+        ComboBox1->setCurrentIndex(m_table.CurrentIndex - 1);
+        disp->setText(
+            QStringLiteral("%1 of %2").arg(m_table.CurrentIndex).arg(m_table.RecordCount));
+    }
+    m_table.RecordEdited = false;
+}
+
+void TForm1::showTexts(const EditorTexts& texts) {
+    {
         for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) {
             QWidget* w = it.value();
             const QString& text = texts[it.key()];
@@ -561,11 +577,7 @@ void TForm1::displayrecord() {
         m_shownFileDate = texts.fileDate;
         const QDate date = texts.fileDate == 0 ? NoDate : dayCountToDateTime(texts.fileDate).date();
         dateed->setDate(date < NoDate ? NoDate : date);
-        ComboBox1->setCurrentIndex(m_table.CurrentIndex - 1);
-        disp->setText(
-            QStringLiteral("%1 of %2").arg(m_table.CurrentIndex).arg(m_table.RecordCount));
     }
-    m_table.RecordEdited = false;
 }
 
 bool TForm1::dosave() {
@@ -665,7 +677,51 @@ void TForm1::saveButtonClick() {
 void TForm1::Timer1Timer() {
     saveButton->setText(QStringLiteral("&Save"));
     Timer1->stop();
-    emit Timer1Fired();
+    if (reportmessage->isVisible())
+        reportmessage->close();
+}
+
+ExchangeHost TForm1::exchangeHost() {
+    return {m_table, m_services.dialogs, [this] { return dosave(); }, DocumentsFolder()};
+}
+
+void TForm1::exportbuttonClick() {
+    ExchangeHost host = exchangeHost();
+    showPadFilesDialog(this, host, m_services.clock, m_settings.PadmapURL,
+                       [this](const EditorTexts& texts) { showImported(texts); });
+}
+
+void TForm1::showImported(const EditorTexts& texts) {
+    {
+        FlagGuard displaying(m_table.Displaying);
+        showTexts(texts);
+        const int line = m_table.CurrentIndex - 1;
+        if (line >= ComboBox1->count())
+            ComboBox1->addItem(texts[Field::ProductName]);
+        else
+            ComboBox1->setItemText(line, texts[Field::ProductName]);
+        ComboBox1->setCurrentIndex(line);
+        disp->setText(
+            QStringLiteral("%1 of %2").arg(m_table.CurrentIndex).arg(m_table.RecordCount));
+    }
+    producted->setFocus();
+}
+
+void TForm1::reportbuttonClick() {
+    savetorecord();
+    ::reportbuttonClick(m_table.at(m_table.CurrentIndex), desced->toPlainText(),
+                        m_services.clipboard, *reportmessage, *Timer1);
+}
+
+void TForm1::PostbuttonClick() {
+    savetorecord();
+    ::PostbuttonClick(m_table.at(m_table.CurrentIndex), desced->toPlainText(), m_services.clipboard,
+                      m_services.shell, m_services.dialogs);
+}
+
+void TForm1::exportCsvClick() {
+    ExchangeHost host = exchangeHost();
+    writecsvfile(host);
 }
 
 void TForm1::optionsbuttonClick() {

@@ -25,6 +25,8 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class Treportmessage;
+struct ExchangeHost;
 
 // What the main window needs from the system, handed in so that tests can
 // replace every part.
@@ -65,10 +67,6 @@ public:
     // Brings the window to the front, restoring it when minimised.
     void bringToFront();
 
-signals:
-    // The one-shot timer fired; windows that close with it connect here.
-    void Timer1Fired();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -94,6 +92,13 @@ private:
     void SortbuttonClick();
     void saveButtonClick();
     void optionsbuttonClick();
+    void exportbuttonClick();
+    void reportbuttonClick();
+    void PostbuttonClick();
+    void exportCsvClick();
+    void showImported(const EditorTexts& texts);
+    void showTexts(const EditorTexts& texts);
+    ExchangeHost exchangeHost();
     void QuitButtonClick();
     void Timer1Timer();
     void authoredChange();
@@ -129,4 +134,5 @@ private:
     QPushButton* miscbtn = nullptr;
     QMenu* miscMenu = nullptr;
     QTimer* Timer1 = nullptr;
+    Treportmessage* reportmessage = nullptr;
 };

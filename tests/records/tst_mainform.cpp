@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -119,6 +120,9 @@ private slots:
     void optionsApplyAndCancel();
     void hintsOffShowsNoTooltip();
     void settingsWrittenAtEnd();
+    void reportAndPost();
+    void padImportShowsTheProduct();
+    void csvExportFromMiscMenu();
     void windowPositionCheck_data();
     void windowPositionCheck();
 };
@@ -612,6 +616,70 @@ void TestMainForm::settingsWrittenAtEnd() {
     // The company values come from the shown record, unsaved edits included.
     QCOMPARE(h.store.values.value(QStringLiteral("CompanyName")), QStringLiteral("Shown Co"));
     QCOMPARE(h.store.values.value(QStringLiteral("Left")).toInt() >= 0, true);
+}
+
+void TestMainForm::reportAndPost() {
+    Harness h;
+    h.writeRecords({QStringLiteral("Hawk")});
+    TForm1& f = h.start();
+    auto* version = h.find<QLineEdit>("versEd");
+    QTest::keyClicks(version, QStringLiteral("7.1"));
+    h.click("reportbutton");
+    // The report holds the unsaved edit, which is now stored in the record.
+    QVERIFY2(h.clipboard.text().contains(QStringLiteral("7.1")), qPrintable(h.clipboard.text()));
+    QVERIFY(h.clipboard.text().contains(QStringLiteral("Hawk")));
+    QCOMPARE(f.table().at(1).text(Field::Version), QStringLiteral("7.1"));
+    auto* message = f.findChild<QDialog*>(QStringLiteral("Treportmessage"));
+    QVERIFY(message);
+    QVERIFY(message->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!message->isVisible(), 4000);
+
+    h.click("Postbutton");
+    QCOMPARE(h.shell.opened.size(), 1);
+    QVERIFY(h.shell.opened.constFirst().startsWith(QStringLiteral("mailto:")));
+    QVERIFY(h.shell.opened.constFirst().contains(QStringLiteral("Hawk")));
+}
+
+void TestMainForm::padImportShowsTheProduct() {
+    Harness h;
+    h.writeRecords({QStringLiteral("Hawk")});
+    TForm1& f = h.start();
+    h.dialogs.fileAnswers << qEnvironmentVariable("FORMHAWK_SHARED") +
+                                 QStringLiteral("/pad/real/pwsafe__pwsafe__pad_file.xml");
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton*>(QStringLiteral("importbutton"))->click();
+    });
+    h.click("exportbutton");
+    QCOMPARE(h.shownName(), QStringLiteral("PasswordSafe"));
+    QCOMPARE(h.position(), QStringLiteral("2 of 2"));
+    QCOMPARE(h.programList(),
+             (QStringList{QStringLiteral("Hawk"), QStringLiteral("PasswordSafe")}));
+    QVERIFY(f.table().DataChanged);
+    QVERIFY(f.table().RecordEdited);
+    QCOMPARE(h.dialogs.titles().constLast(),
+             QStringLiteral("PAD file has been successfully imported."));
+    // Moving away stores the imported values into the new record.
+    h.click("firstButton");
+    QCOMPARE(f.table().at(2).text(Field::ProductName), QStringLiteral("PasswordSafe"));
+}
+
+void TestMainForm::csvExportFromMiscMenu() {
+    Harness h;
+    h.writeRecords({QStringLiteral("A"), QStringLiteral("B")});
+    TForm1& f = h.start();
+    const QString target = h.dir.filePath(QStringLiteral("all.csv"));
+    h.dialogs.fileAnswers << target;
+    auto* menu = f.findChild<QMenu*>(QStringLiteral("miscMenu"));
+    QAction* csv = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("Export all as CSV file"))
+            csv = a;
+    QVERIFY(csv && csv->isEnabled());
+    csv->trigger();
+    const QByteArray written = readAll(target);
+    QCOMPARE(written.count("\r\n"), 3); // header and two records
 }
 
 void TestMainForm::windowPositionCheck_data() {
