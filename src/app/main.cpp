@@ -3,6 +3,7 @@
 #include "app/singleinstance.h"
 #include "app/userinfo.h"
 #include "cli/cli.h"
+#include "platform/cdp/cdpbrowser.h"
 #include "platform/clock.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtdialogs.h"
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
     MainWindowServices services{dialogs,       shell,           clipboard,
                                 store,         clock,           ReadSetupUserInfo(),
                                 programFolder, AppDataFolder(), IsRemovableDrive(programFolder)};
+    cdp::Browser browser;
+    browser.setKeepLooking(true);
+    services.browser = &browser;
     TForm1 window(services);
     dialogs.setParent(&window);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,

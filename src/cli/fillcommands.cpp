@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "cli/consoledialogs.h"
 #include "formfill/browserwindowlist.h"
+#include "formfill/eventwait.h"
 #include "formfill/scandocument.h"
 #include "platform/cdp/cdpbrowser.h"
 #include "platform/cdp/cdpdocument.h"
@@ -27,26 +28,6 @@ namespace {
 constexpr int ConnectTimeoutMs = 90000;
 // Longest fill run before the command gives up.
 constexpr int FillTimeoutMs = 300000;
-
-// Runs the event loop until `finished` is set or `timeoutMs` passes; false
-// on the time-out.
-bool waitFor(const bool& finished, int timeoutMs) {
-    if (finished)
-        return true;
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (finished)
-            loop.quit();
-    });
-    timeout.start(timeoutMs);
-    check.start(5);
-    loop.exec();
-    return finished;
-}
 
 // Takes "--browser ENDPOINT" / "--browser=ENDPOINT" out of `args`.
 bool takeBrowserOption(Context& ctx, QStringList& args, QString* endpoint, int* code) {

@@ -5,6 +5,13 @@
 #include "exchange/padfilesform.h"
 #include "exchange/report.h"
 #include "exchange/reportmessage.h"
+#include "formfill/browserwindowlist.h"
+#include "formfill/fillcommand.h"
+#include "formfill/formfillprogress.h"
+#include "formfill/selectwin.h"
+#include "platform/cdp/cdpbrowser.h"
+#include "platform/cdp/endpoint.h"
+#include "platform/cdp/launcher.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -21,6 +28,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -385,7 +393,7 @@ void TForm1::buildWindow() {
                                   "Send an email. Paste the report into the message body.");
     miscbtn = makeButton("miscbtn", QStringLiteral("&Misc"), nullptr);
     auto* fillbutton = makeButton("fillbutton", QStringLiteral("&Fill"),
-                                  "Automatically fill a \"software submit\" form", false);
+                                  "Automatically fill a \"software submit\" form");
     auto* exportbutton = makeButton("exportbutton", QStringLiteral("PAD"),
                                     "Import or Export product information as PAD file (.XML). "
                                     "Also, product details validation.");
@@ -399,6 +407,9 @@ void TForm1::buildWindow() {
     miscMenu->addAction(QStringLiteral("Validate product details"))->setEnabled(false);
     connect(miscMenu->addAction(QStringLiteral("Export all as CSV file")), &QAction::triggered,
             this, &TForm1::exportCsvClick);
+    connect(miscMenu->addAction(QStringLiteral("Open browser for form filling")),
+            &QAction::triggered, this, &TForm1::openBrowserForFilling);
+    connect(fillbutton, &QPushButton::clicked, this, &TForm1::fillbuttonClick);
     connect(exportbutton, &QPushButton::clicked, this, &TForm1::exportbuttonClick);
     connect(reportbutton, &QPushButton::clicked, this, &TForm1::reportbuttonClick);
     connect(Postbutton, &QPushButton::clicked, this, &TForm1::PostbuttonClick);
@@ -468,6 +479,16 @@ void TForm1::FormCreate() {
         newform(m_table, m_services.clock, m_services.dialogs);
     refillProgramList();
     displayrecord();
+
+    // Browser tracking: the pages open now, then those that come and go.
+    // No browser to reach is normal; the list fills when one appears.
+    BrowserWindowList = new formfill::BrowserWindowList(this);
+    selectwinform = new Tselectwinform(*BrowserWindowList, m_services.clipboard, this);
+    fillprogress = new Tfillprogress(this);
+    if (m_services.browser) {
+        BrowserWindowList->track(m_services.browser);
+        m_services.browser->start(m_settings.BrowserEndpoint, DataFolder);
+    }
 }
 
 void TForm1::checkWindowPosition() {
@@ -724,6 +745,38 @@ void TForm1::exportCsvClick() {
     writecsvfile(host);
 }
 
+EditorTexts TForm1::fillTexts() const {
+    EditorTexts texts = editorTexts();
+    texts[Field::FileDate] = dateed->date() == NoDate ? QString() : dateed->text();
+    return texts;
+}
+
+void TForm1::fillbuttonClick() {
+    ComboBox1->setEnabled(false);
+    const formfill::FillSettings settings{m_settings.SkipAfterPadFile, m_settings.PADWarnings,
+                                          m_settings.ShowFillProgress};
+    const bool connected = m_services.browser && m_services.browser->isConnected();
+    ::fillbuttonClick({*BrowserWindowList, *selectwinform, *fillprogress, m_services.dialogs},
+                      fillTexts(), settings, connected, [this] { openBrowserForFilling(); });
+    ComboBox1->setEnabled(true);
+}
+
+void TForm1::openBrowserForFilling() {
+    if (!m_services.browser)
+        return;
+    if (!m_launcher) {
+        m_launcher = new cdp::Launcher(this);
+        connect(m_launcher, &cdp::Launcher::started, this, [this](const QUrl& webSocket) {
+            m_services.browser->stop();
+            m_services.browser->start(webSocket.toString(), DataFolder);
+        });
+        connect(m_launcher, &cdp::Launcher::failed, this,
+                [this](const QString& reason) { MsgBox(m_services.dialogs, reason); });
+    }
+    QDir().mkpath(DataFolder);
+    m_launcher->start(cdp::ownProfileDir(DataFolder));
+}
+
 void TForm1::optionsbuttonClick() {
     TOptions options(m_settings, m_services.shell, m_services.dialogs, this);
     connect(&options, &TOptions::stayOnTopChanged, this, &TForm1::applyStayOnTop);
@@ -732,6 +785,8 @@ void TForm1::optionsbuttonClick() {
 }
 
 bool TForm1::oktoquit() {
+    if (fillprogress->isVisible())
+        fillprogress->close();
     savetorecord();
     QCoreApplication::processEvents();
     if (!m_table.DataChanged)

@@ -26,6 +26,15 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class Treportmessage;
+class Tselectwinform;
+class Tfillprogress;
+namespace cdp {
+class Browser;
+class Launcher;
+} // namespace cdp
+namespace formfill {
+class BrowserWindowList;
+}
 struct ExchangeHost;
 
 // What the main window needs from the system, handed in so that tests can
@@ -40,6 +49,9 @@ struct MainWindowServices {
     QString programFolder; // ends in a separator
     QString appDataFolder;
     bool removable = false;
+    // The browser whose pages the Fill command fills; none in windows that
+    // do not fill.
+    cdp::Browser* browser = nullptr;
 };
 
 class TForm1 final : public QMainWindow {
@@ -63,6 +75,8 @@ public:
     void displayrecord();
     bool dosave();
     bool oktoquit();
+
+    formfill::BrowserWindowList& browserWindows() { return *BrowserWindowList; }
 
     // Brings the window to the front, restoring it when minimised.
     void bringToFront();
@@ -96,6 +110,9 @@ private:
     void reportbuttonClick();
     void PostbuttonClick();
     void exportCsvClick();
+    void fillbuttonClick();
+    void openBrowserForFilling();
+    EditorTexts fillTexts() const;
     void showImported(const EditorTexts& texts);
     void showTexts(const EditorTexts& texts);
     ExchangeHost exchangeHost();
@@ -135,4 +152,8 @@ private:
     QMenu* miscMenu = nullptr;
     QTimer* Timer1 = nullptr;
     Treportmessage* reportmessage = nullptr;
+    formfill::BrowserWindowList* BrowserWindowList = nullptr;
+    Tselectwinform* selectwinform = nullptr;
+    Tfillprogress* fillprogress = nullptr;
+    cdp::Launcher* m_launcher = nullptr;
 };

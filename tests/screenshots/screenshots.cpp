@@ -1,10 +1,14 @@
 // Renders the program's windows to PNG files on the offscreen platform, so
 // that anyone can look at them: formhawk_screenshots OUTPUT_FOLDER.
 #include "app/options.h"
+#include "doubles.h"
 #include "exchange/exchangeflows.h"
 #include "exchange/padfilesform.h"
 #include "exchange/reportmessage.h"
-#include "doubles.h"
+#include "formfill/browserbackend.h"
+#include "formfill/browserwindowlist.h"
+#include "formfill/formfillprogress.h"
+#include "formfill/selectwin.h"
 #include "platform/clipboard.h"
 #include "platform/settingsstore.h"
 #include "platform/shell.h"
@@ -19,6 +23,22 @@
 #include <QTimer>
 
 namespace {
+// Three pages, as a browser would report them.
+class StaticBackend final : public formfill::BrowserBackend {
+public:
+    void announce() {
+        emit pageAdded({QStringLiteral("a"), QStringLiteral("Submit your software - Softpile"),
+                        QStringLiteral("https://www.softpile.example/submit.php")});
+        emit pageAdded({QStringLiteral("b"), QStringLiteral("Add a program | FreewareHome"),
+                        QStringLiteral("https://freewarehome.example/Add-Program?step=1")});
+        emit pageAdded({QStringLiteral("c"), QStringLiteral("Publisher area - DownloadCrew"),
+                        QStringLiteral("https://www.downloadcrew.example/publisher/new")});
+    }
+    void refreshPages(std::function<void()> done) override { done(); }
+    std::shared_ptr<formfill::FillDocument> document(const QString&) override { return {}; }
+    void activate(const QString&, std::function<void()> done) override { done(); }
+};
+
 void save(QWidget* w, const QString& folder, const QString& name) {
     const qreal scale = w->screen() ? w->screen()->devicePixelRatio() : 1.0;
     const QString file =
@@ -74,5 +94,23 @@ int main(int argc, char** argv) {
     timer.stop();
     QCoreApplication::processEvents();
     save(&message, folder, QStringLiteral("reportmessage"));
+
+    StaticBackend backend;
+    formfill::BrowserWindowList windows;
+    windows.track(&backend);
+    backend.announce();
+    Tselectwinform select(windows, clipboard, &window);
+    select.show();
+    QCoreApplication::processEvents();
+    save(&select, folder, QStringLiteral("selectwinform"));
+    select.hide();
+
+    Tfillprogress progress(&window);
+    progress.startRun(3, 3);
+    progress.setWindowsProcessed(3);
+    progress.setFieldsFilled(47);
+    progress.finishRun();
+    QCoreApplication::processEvents();
+    save(&progress, folder, QStringLiteral("fillprogress"));
     return 0;
 }

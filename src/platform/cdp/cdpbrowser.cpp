@@ -69,6 +69,11 @@ void Browser::tryCandidate(int index) {
             return;
         }
         emit unreachable(howToStartBrowser());
+        if (m_keepLooking) {
+            // Look again from time to time, as after a lost connection.
+            m_reconnecting = true;
+            m_reconnectTimer.start();
+        }
         return;
     }
     const EndpointCandidate& c = m_candidates[index];

@@ -34,6 +34,9 @@ public:
     // program connect.
     void setHandshakeTimeout(int ms) { m_handshakeTimeoutMs = ms; }
     void setReconnectInterval(int ms) { m_reconnectTimer.setInterval(ms); }
+    // When no browser answers at the start, keep looking for one every few
+    // seconds instead of giving up (a window waits for the user's browser).
+    void setKeepLooking(bool keepLooking) { m_keepLooking = keepLooking; }
 
     void refreshPages(std::function<void()> done) override;
     std::shared_ptr<formfill::FillDocument> document(const QString& targetId) override;
@@ -65,6 +68,7 @@ private:
     bool m_enumerating = false;
     bool m_reconnecting = false;
     bool m_stopped = true;
+    bool m_keepLooking = false;
     QStringList m_failures;
     QList<formfill::PageInfo> m_pages;
 };

@@ -1,0 +1,39 @@
+// The form fill progress window: windows open, selected and processed,
+// fields filled, a progress bar and Close. It stays above other windows
+// without taking the focus from the browser or the main window.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class Tfillprogress final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit Tfillprogress(QWidget* parent = nullptr);
+
+    // Shows the window for a new run: `listed` windows open, `selected` to
+    // fill, nothing processed or filled yet, Close disabled.
+    void startRun(int listed, int selected);
+    void setWindowsProcessed(int processed);
+    void setFieldsFilled(int filled);
+    // The run has ended: Close enabled, the caption says so.
+    void finishRun();
+
+signals:
+    void closed();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QLabel* ieslabel;
+    QLabel* totsellabel;
+    QLabel* winres;
+    QLabel* totres;
+    QProgressBar* pb;
+    QPushButton* closebutton;
+};

@@ -1,0 +1,51 @@
+// The window selection dialog: the tracked browser windows, one line each,
+// from which the user picks the ones to fill.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class Clipboard;
+class QListWidget;
+
+namespace formfill {
+class BrowserWindowList;
+}
+
+class Tselectwinform final : public QDialog {
+    Q_OBJECT
+
+public:
+    Tselectwinform(formfill::BrowserWindowList& windows, Clipboard& clipboard,
+                   QWidget* parent = nullptr);
+
+    // -1 when the dialog was cancelled or closed; otherwise the focused list
+    // position when Ok was pressed.
+    int selectResult() const { return m_result; }
+    // The selected list positions, ascending; list position i is window
+    // position i as of the last rebuild.
+    QList<int> selectedPositions() const;
+    int lineCount() const;
+
+    // Rebuilds the list from the window list; only the first line is then
+    // selected and focused.
+    void resetlist();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void done(int r) override;
+
+private:
+    void okbuttonClick();
+    void selectallbuttonClick();
+    void Button1Click();
+
+    formfill::BrowserWindowList& m_windows;
+    Clipboard& m_clipboard;
+    QListWidget* iewinslb;
+    QStringList m_addresses; // of the lines, as listed
+    int m_result = -1;
+    bool m_okPressed = false;
+    bool m_seenActivation = false;
+};
