@@ -204,7 +204,7 @@ void TestExchangeGui::reportButton() {
     RecordingClipboard clipboard;
     reportbuttonClick(fullRecord(), QStringLiteral("Line one.\nLine two."), clipboard, message,
                       timer);
-    QCOMPARE(clipboard.sets, 1);
+    QCOMPARE(clipboard.writes, 1);
     QVERIFY(clipboard.text().startsWith(QStringLiteral("Company name : Tarnwick & Sons \r\n")));
     QVERIFY(clipboard.text().contains(QStringLiteral("\r\nLine one.Line two.\r\n")));
     QVERIFY(message.isVisible());

@@ -181,7 +181,7 @@ void TestReport::post() {
              ShellResult::NoAssociation);
     QCOMPARE(dialogs.titles(),
              QStringList{QStringLiteral("There is no application associated with this filename")});
-    QCOMPARE(clipboard.sets, 2);
+    QCOMPARE(clipboard.writes, 2);
     QCOMPARE(clipboard.text(), report(r, memo, UsEnglish));
 }
 

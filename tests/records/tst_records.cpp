@@ -27,12 +27,12 @@ void putCounted(QByteArray& image, int offset, const QByteArray& text) {
 
 // A record image built byte by byte: every byte a pattern (the reserved
 // areas included), then a product name, a version and a date.
-QByteArray fixtureRecord(int seed) {
+QByteArray fixtureRecord(int variant) {
     QByteArray image(RecordSize, '\0');
     for (int i = 0; i < RecordSize; ++i)
-        image[i] = static_cast<char>((i * 7 + seed * 31 + 3) % 256);
-    putCounted(image, 1157, "Product " + QByteArray::number(seed));
-    putCounted(image, 1358, "1." + QByteArray::number(seed));
+        image[i] = static_cast<char>((i * 7 + variant * 31 + 3) % 256);
+    putCounted(image, 1157, "Product " + QByteArray::number(variant));
+    putCounted(image, 1358, "1." + QByteArray::number(variant));
     // 45000.5 as a little-endian IEEE-754 double: 0x40E5F91000000000.
     const unsigned char date[8] = {0x00, 0x00, 0x00, 0x00, 0x10, 0xF9, 0xE5, 0x40};
     std::memcpy(image.data() + 7281, date, 8);
@@ -44,28 +44,6 @@ ProductRecord recordFrom(const QByteArray& image) {
     std::memcpy(r.bytes.data(), image.constData(), RecordSize);
     return r;
 }
-
-// A device whose writes fail after `limit` bytes.
-class FailingDevice final : public QIODevice {
-public:
-    explicit FailingDevice(qint64 limit)
-        : m_limit(limit) {
-        open(QIODevice::WriteOnly);
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 len) override {
-        if (m_written + len > m_limit)
-            return -1;
-        m_written += len;
-        return len;
-    }
-
-private:
-    qint64 m_limit;
-    qint64 m_written = 0;
-};
 
 } // namespace
 

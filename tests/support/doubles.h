@@ -1,10 +1,11 @@
-// Test doubles for the shell and the clipboard, and a guard that limits the
+// Test doubles for the shell, the clipboard and a failing device, and a guard that limits the
 // size of files this process may write (a disk that fills up).
 #pragma once
 
 #include "platform/clipboard.h"
 #include "platform/shell.h"
 
+#include <QIODevice>
 #include <QStringList>
 #include <sys/resource.h>
 
@@ -29,6 +30,29 @@ public:
 
 private:
     QString m_text;
+};
+
+// A device whose writes fail once `limit` bytes would be exceeded, as a full
+// disk would; what it took is kept.
+class FailingDevice final : public QIODevice {
+public:
+    explicit FailingDevice(qint64 limit)
+        : m_limit(limit) {
+        open(QIODevice::WriteOnly);
+    }
+    QByteArray written;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+        if (written.size() + len > m_limit)
+            return -1;
+        written.append(data, len);
+        return len;
+    }
+
+private:
+    qint64 m_limit;
 };
 
 // While alive, writes that would make a file larger than `bytes` fail as on
