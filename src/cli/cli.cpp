@@ -1,11 +1,13 @@
 #include "cli/cli.h"
 
+#include "cli/consoledialogs.h"
 #include "records/datafile.h"
 #include "records/datafolder.h"
 #include "ui/shellhelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 
@@ -135,6 +137,21 @@ int run(int argc, char** argv) {
     if (!dataDirGiven)
         ctx.dataDir = defaultDataFolder(false);
     return command->run(ctx);
+}
+
+bool loadTable(Context& ctx, RecordTable& table, int* exitCode) {
+    const QString path = QDir::toNativeSeparators(ctx.dataFilePath());
+    if (!QFileInfo::exists(ctx.dataFilePath())) {
+        *exitCode = ctx.fail(QStringLiteral("There is no data file %1.").arg(path));
+        return false;
+    }
+    ConsoleDialogs dialogs(ctx.err);
+    table.CurrentIndex = 1;
+    if (!loadrecords(table, ctx.dataFilePath(), dialogs).opened) {
+        *exitCode = ctx.fail(QStringLiteral("Cannot read the data file %1.").arg(path));
+        return false;
+    }
+    return true;
 }
 
 int parseRecordNumber(Context& ctx, const QString& text, int recordCount, int* exitCode) {

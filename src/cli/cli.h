@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+class RecordTable;
+
 namespace cli {
 
 inline constexpr int ExitOk = 0;
@@ -46,6 +48,10 @@ bool isCliInvocation(int argc, char** argv);
 
 // Runs the command line; returns the process exit code.
 int run(int argc, char** argv);
+
+// Loads programs.dat of the context's data folder; false (with the exit code
+// set and the reason printed) when there is none or it cannot be read.
+bool loadTable(Context& ctx, RecordTable& table, int* exitCode);
 
 // Parses a record number argument against the table's record count.
 // Returns 0 and prints the reason when it is not a valid number.

@@ -24,23 +24,6 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-// Loads programs.dat of the context's data folder; false (with the exit code
-// set) when it cannot be read.
-bool loadTable(Context& ctx, RecordTable& table, int* exitCode) {
-    const QString path = ctx.dataFilePath();
-    if (!QFileInfo::exists(path)) {
-        *exitCode = ctx.fail(QStringLiteral("There is no data file %1.").arg(native(path)));
-        return false;
-    }
-    ConsoleDialogs dialogs(ctx.err);
-    table.CurrentIndex = 1;
-    if (!loadrecords(table, path, dialogs).opened) {
-        *exitCode = ctx.fail(QStringLiteral("Cannot read the data file %1.").arg(native(path)));
-        return false;
-    }
-    return true;
-}
-
 // Takes "OPTION VALUE" or "OPTION=VALUE" out of `args`. False with a usage
 // error when the option is given without a value.
 bool takeOption(Context& ctx, QStringList& args, const QString& option,

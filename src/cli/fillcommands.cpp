@@ -82,22 +82,6 @@ std::unique_ptr<Session> openSession(Context& ctx, const QString& endpointOption
     return session;
 }
 
-bool loadRecords(Context& ctx, RecordTable& table, int* code) {
-    const QString path = ctx.dataFilePath();
-    if (!QFileInfo::exists(path)) {
-        *code = ctx.fail(
-            QStringLiteral("There is no data file %1.").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    ConsoleDialogs dialogs(ctx.err);
-    if (!loadrecords(table, path, dialogs).opened) {
-        *code = ctx.fail(
-            QStringLiteral("Cannot read the data file %1.").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    return true;
-}
-
 int browserWindows(Context& ctx) {
     QStringList args = ctx.args;
     QString endpoint;
@@ -185,7 +169,7 @@ int fill(Context& ctx) {
         return ctx.usage(QStringLiteral("give either --window or --all"));
 
     RecordTable table;
-    if (!loadRecords(ctx, table, &code))
+    if (!loadTable(ctx, table, &code))
         return code;
     const int n = parseRecordNumber(ctx, args[0], table.RecordCount, &code);
     if (n == 0)

@@ -12,26 +12,6 @@
 namespace cli {
 namespace {
 
-// Loads programs.dat of the context's data folder; false (with the exit code
-// set) when it cannot be read.
-bool loadTable(Context& ctx, RecordTable& table, int* exitCode) {
-    const QString path = ctx.dataFilePath();
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        *exitCode = ctx.fail(
-            QStringLiteral("There is no data file %1.").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    ConsoleDialogs dialogs(ctx.err);
-    table.CurrentIndex = 1;
-    if (!loadrecords(table, path, dialogs).opened) {
-        *exitCode = ctx.fail(
-            QStringLiteral("Cannot read the data file %1.").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    return true;
-}
-
 QString jsonString(const QString& text) {
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
