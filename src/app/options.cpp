@@ -39,6 +39,11 @@ TOptions::TOptions(Settings& settings, Shell& shell, Dialogs& dialogs, QWidget* 
     setObjectName(QStringLiteral("Options"));
     setWindowTitle(QStringLiteral("Options"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (!IsVistaOrLater()) {
+        QFont f = font();
+        f.setPointSizeF(f.pointSizeF() + 1);
+        setFont(f);
+    }
 
     auto named = [](QWidget* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));

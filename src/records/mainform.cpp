@@ -171,6 +171,8 @@ TForm1::TForm1(MainWindowServices services, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Formhawk"));
     buildWindow();
+    // Sees every event of every widget first, as key preview does: keys,
+    // clicks, focus changes and hints of this window are handled there.
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -239,7 +241,6 @@ void TForm1::buildWindow() {
         case CK::Line: {
             auto* e = new QLineEdit;
             connect(e, &QLineEdit::textEdited, this, &TForm1::authoredChange);
-            e->installEventFilter(this);
             control = e;
             break;
         }
@@ -251,7 +252,6 @@ void TForm1::buildWindow() {
                 if (desced->document()->isModified())
                     authoredChange();
             });
-            desced->viewport()->installEventFilter(this);
             control = desced;
             break;
         }
@@ -263,7 +263,6 @@ void TForm1::buildWindow() {
             c->setMinimumContentsLength(8);
             c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             connect(c, &QComboBox::currentTextChanged, this, &TForm1::authoredChange);
-            c->installEventFilter(this);
             control = c;
             break;
         }
@@ -273,7 +272,6 @@ void TForm1::buildWindow() {
             dateed->setSpecialValueText(QStringLiteral(" "));
             dateed->setDisplayFormat(shortDateFormat());
             dateed->setCalendarPopup(true);
-            dateed->installEventFilter(this);
             control = dateed;
             break;
         }
@@ -292,7 +290,6 @@ void TForm1::buildWindow() {
         tabChain << control;
     }
     producted = qobject_cast<QLineEdit*>(m_controls.value(Field::ProductName));
-    producted->installEventFilter(this);
     submittypecombobox = qobject_cast<QComboBox*>(m_controls.value(Field::SubmitType));
     submittypecombobox->addItems(submitTypeItems());
     qobject_cast<QComboBox*>(m_controls.value(Field::ProgramType))->addItems(programTypeItems());
@@ -447,6 +444,11 @@ void TForm1::buildWindow() {
 }
 
 void TForm1::FormCreate() {
+    if (!IsVistaOrLater()) {
+        QFont f = font();
+        f.setPointSizeF(f.pointSizeF() + 1);
+        setFont(f);
+    }
     SkinScale = screen() ? screen()->devicePixelRatio() : 1.0;
     m_settings.NotesX = -1;
     Timer1->stop();
@@ -502,8 +504,11 @@ void TForm1::checkWindowPosition() {
 
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
+    // Showing again after a window flag changed is not a new start.
+    if (!event->spontaneous() && !m_shownOnce) {
+        m_shownOnce = true;
         FormShow();
+    }
 }
 
 void TForm1::FormShow() {
@@ -944,10 +949,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             authoredClick(desced);
         break;
     }
-    case QEvent::FocusIn:
-        if (auto* c = qobject_cast<QComboBox*>(watched); c && isFieldControl(c))
+    case QEvent::FocusIn: {
+        // Coming back from another window or from the list's own drop-down
+        // is not the list getting the focus.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (auto* c = qobject_cast<QComboBox*>(watched); c && isFieldControl(c) &&
+                                                         reason != Qt::ActiveWindowFocusReason &&
+                                                         reason != Qt::PopupFocusReason)
             submittypecomboboxEnter(c);
         break;
+    }
     case QEvent::FocusOut: {
         // Leaving the field for another control of this window, not for
         // another window or a menu.

@@ -139,6 +139,7 @@ private:
     double m_shownFileDate = 0; // the file date of the shown record, as loaded
     bool m_quitConfirmed = false;
     bool m_destroyed = false;
+    bool m_shownOnce = false;
 
     QHash<Field, QWidget*> m_controls;
     QLineEdit* producted = nullptr;

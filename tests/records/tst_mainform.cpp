@@ -279,15 +279,23 @@ void TestMainForm::clickToCopy() {
     auto* keywords = h.find<QLineEdit>("keyed");
     QTest::mouseClick(keywords, Qt::LeftButton, Qt::KeyboardModifiers(modifiers), QPoint(5, 5));
     QCOMPARE(h.clipboard.text(), copied ? QStringLiteral("kw A") : QString());
+    QCOMPARE(h.clipboard.writes, copied ? 1 : 0);
     QVERIFY(!keywords->hasSelectedText());
+    QCOMPARE(keywords->cursorPosition(), 0); // the caret stays where the click put it
 }
 
 void TestMainForm::listCopiedOnFocus() {
     Harness h;
     h.writeRecords({QStringLiteral("A")});
     h.start();
-    h.find<QComboBox>("submittypecombobox")->setFocus(Qt::TabFocusReason);
+    auto* list = h.find<QComboBox>("submittypecombobox");
+    // Coming back to the window does not overwrite what the user copied.
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(list, &back);
+    QCOMPARE(h.clipboard.writes, 0);
+    list->setFocus(Qt::TabFocusReason);
     QCOMPARE(h.clipboard.text(), QStringLiteral("Beta"));
+    QCOMPARE(h.clipboard.writes, 1);
 }
 
 void TestMainForm::enterAndArrowsMoveFocus() {
@@ -484,6 +492,9 @@ void TestMainForm::dateControl() {
 void TestMainForm::optionsApplyAndCancel() {
     Harness h;
     TForm1& f = h.start();
+    // An unsaved edit survives the options dialog and its stay-on-top change.
+    QTest::keyClicks(h.find<QLineEdit>("versEd"), QStringLiteral("2"));
+    QVERIFY(f.table().DataChanged);
     // Stay on top applies at once and Cancel keeps it; other boxes need Ok.
     QTimer::singleShot(0, [&] {
         auto* options = qobject_cast<TOptions*>(QApplication::activeModalWidget());
@@ -515,7 +526,12 @@ void TestMainForm::optionsApplyAndCancel() {
     QVERIFY(!f.settings().StayOnTop);
     QVERIFY(!(f.windowFlags() & Qt::WindowStaysOnTopHint));
     QVERIFY(!f.settings().PopUpHints);
+    QVERIFY(f.table().DataChanged);
     QCOMPARE(f.settings().PadmapURL, QStringLiteral("https://x.org/list.xml"));
+    // With the PAD cut-off unchecked the warning box is disabled but keeps
+    // its tick, and Ok stores that tick.
+    QVERIFY(f.settings().PADWarnings);
+    QVERIFY(!f.settings().SkipAfterPadFile);
     QCOMPARE(h.dialogs.titles(), QStringList{QStringLiteral("Must be a URL to a .TXT file")});
     QVERIFY(h.shell.opened.isEmpty());
 }
