@@ -19,7 +19,7 @@ QString chooseDataFolder(const QString& programFolder, bool removable, const QSt
     if (!createFolders)
         return formhawk;
     if (!FolderExists(tarnwick))
-        QDir().mkdir(tarnwick);
+        QDir().mkpath(tarnwick); // a new account may have no data folder yet
     if (FolderExists(formhawk) || QDir().mkdir(formhawk))
         dataFolder = formhawk;
     return dataFolder;

@@ -1,8 +1,8 @@
 // Message helpers, shell open with its messages, path, folder and number
 // helpers, the font rule and the data folder choice.
+#include "doubles.h"
 #include "platform/qt/qtshell.h"
 #include "platform/shell.h"
-#include "doubles.h"
 #include "recordingdialogs.h"
 #include "records/datafolder.h"
 #include "testfiles.h"
@@ -40,6 +40,7 @@ private slots:
     void preferredFont();
     void dataFolder_data();
     void dataFolder();
+    void dataFolderOnNewAccount();
 };
 
 void TestShellHelpers::messageBoxes() {
@@ -249,6 +250,18 @@ void TestShellHelpers::dataFolder() {
     QCOMPARE(chosen, expectAppData ? expected : program);
     if (expectAppData)
         QVERIFY(FolderExists(expected));
+}
+
+void TestShellHelpers::dataFolderOnNewAccount() {
+    // The user's data folder does not exist yet: it is made along the way.
+    QTemporaryDir dir;
+    const QString program = QDir::toNativeSeparators(dir.path()) + sep();
+    const QString appData =
+        QDir::toNativeSeparators(dir.filePath(QStringLiteral("new/.local/share")));
+    const QString chosen = chooseDataFolder(program, false, appData);
+    QCOMPARE(chosen,
+             appData + sep() + QStringLiteral("Tarnwick") + sep() + QStringLiteral("Formhawk"));
+    QVERIFY(FolderExists(chosen));
 }
 
 QTEST_MAIN(TestShellHelpers)
