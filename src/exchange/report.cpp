@@ -1,5 +1,7 @@
 #include "exchange/report.h"
 
+#include "records/dateformat.h"
+
 #include "exchange/conversions.h"
 #include "platform/clipboard.h"
 #include "records/productrecord.h"
@@ -62,9 +64,7 @@ QString report(const ProductRecord& record, const QString& longDescription, cons
     addreportitem(t, QStringLiteral("Keywords"), field(Field::Keywords), true);
     addreportitem(t, QStringLiteral("Install options"), field(Field::InstallSupport), true);
     addreportitem(t, QStringLiteral("Size"), field(Field::FileSize), true);
-    addreportitem(
-        t, QStringLiteral("File Date"),
-        locale.toString(dayCountToDateTime(record.fileDate()).date(), QLocale::ShortFormat), true);
+    addreportitem(t, QStringLiteral("File Date"), shortDateText(record.fileDate(), locale), true);
     addreportitem(t, QStringLiteral("Type"), field(Field::ProgramType), true);
     addreportitem(t, QStringLiteral("Price"), field(Field::Price), true);
     addreportitem(t, QStringLiteral("Product Home Page"), field(Field::ProductURL), true);

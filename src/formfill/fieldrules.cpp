@@ -1,5 +1,7 @@
 #include "formfill/fieldrules.h"
 
+#include "records/dateformat.h"
+
 #include <QLocale>
 #include <vector>
 
@@ -359,7 +361,7 @@ QString FieldValue(FieldKind kind, const QString& tag, const EditorTexts& texts)
 QString fileDateText(double days, const QLocale& locale) {
     if (days == 0)
         return {};
-    return locale.toString(dayCountToDateTime(days).date(), QLocale::ShortFormat);
+    return shortDateText(days, locale);
 }
 
 EditorTexts fillTexts(EditorTexts texts, const QLocale& locale) {

@@ -19,6 +19,7 @@
 #include "platform/shell.h"
 #include "records/datafile.h"
 #include "records/datafolder.h"
+#include "records/dateformat.h"
 #include "records/editorcommands.h"
 #include "records/editorlists.h"
 #include "ui/messages.h"
@@ -103,15 +104,6 @@ QString latin1(const char* text) {
 
 // The first day the date control can show stands for "no date".
 const QDate NoDate(1899, 12, 30);
-
-// The user's short date format, with a four-digit year so that no century
-// is guessed.
-QString shortDateFormat() {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return format;
-}
 
 // A label that opens the address in the field beside it.
 class LinkLabel final : public QLabel {

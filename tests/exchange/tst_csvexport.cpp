@@ -4,6 +4,7 @@
 #include "exchange/exchangeflows.h"
 #include "exchangedoubles.h"
 #include "recordingdialogs.h"
+#include "records/codepage.h"
 #include "records/recordtable.h"
 #include "samplerecords.h"
 #include "testfiles.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 
 namespace {
 
@@ -134,9 +136,13 @@ void TestCsvExport::cells() {
     QFETCH(QString, value);
     QFETCH(QString, cell);
     ProductRecord r;
-    // Older, longer text behind the terminating NUL must not come out.
-    r.setText(Field::LongDesc, QStringLiteral("old and much longer"));
     r.setText(field, value);
+    if (field == Field::LongDesc) {
+        // Older, longer text behind the terminating zero must not come out.
+        const QByteArray stale = toAnsi(value) + '\0' + "old and much longer";
+        std::memcpy(r.bytes.data() + descriptor(Field::LongDesc).offset, stale.constData(),
+                    size_t(stale.size()));
+    }
     const QStringList cells = splitCells(csvline(r));
     QCOMPARE(cells.size(), 27);
     QCOMPARE(cells[column - 1], cell);

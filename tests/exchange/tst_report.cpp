@@ -62,7 +62,7 @@ void TestReport::onlyAProductName() {
                                                              "Long description :  \r\n"
                                                              "\r\n"
                                                              "\r\n"
-                                                             "File Date : 12/30/99\r\n"
+                                                             "File Date : 12/30/1899\r\n"
                                                              "\r\n"));
 }
 
