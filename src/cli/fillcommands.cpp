@@ -66,19 +66,25 @@ std::unique_ptr<Session> openSession(Context& ctx, const QString& endpointOption
     session->windows.track(&session->browser);
     bool finished = false;
     QString failure;
-    QObject::connect(&session->browser, &cdp::Browser::ready, [&] { finished = true; });
-    QObject::connect(&session->browser, &cdp::Browser::unreachable, [&](const QString& reason) {
-        failure = reason;
-        finished = true;
-    });
+    const QMetaObject::Connection onReady =
+        QObject::connect(&session->browser, &cdp::Browser::ready, [&] { finished = true; });
+    const QMetaObject::Connection onUnreachable =
+        QObject::connect(&session->browser, &cdp::Browser::unreachable, [&](const QString& reason) {
+            failure = reason;
+            finished = true;
+        });
     session->browser.start(endpoint, ctx.dataDir);
-    if (!waitFor(finished, ConnectTimeoutMs) || !failure.isEmpty()) {
+    const bool answered = waitFor(finished, ConnectTimeoutMs);
+    QObject::disconnect(onReady);
+    QObject::disconnect(onUnreachable);
+    if (!answered || !failure.isEmpty()) {
         *code = ctx.fail(failure.isEmpty() ? cdp::howToStartBrowser() : failure);
         return nullptr;
     }
-    bool refreshed = false;
-    session->windows.refresh([&] { refreshed = true; });
-    waitFor(refreshed, cdp::Connection::DefaultTimeoutMs + 1000);
+    // The flag outlives the wait: a late answer has somewhere to go.
+    const auto refreshed = std::make_shared<bool>(false);
+    session->windows.refresh([refreshed] { *refreshed = true; });
+    waitFor(*refreshed, cdp::Connection::DefaultTimeoutMs + 1000);
     return session;
 }
 
@@ -205,9 +211,9 @@ int fill(Context& ctx) {
     ctx.out.flush();
     const int front = run.windowToActivate();
     if (front >= 0) {
-        bool activated = false;
-        s->browser.activate(targets.value(front), [&] { activated = true; });
-        waitFor(activated, cdp::Connection::DefaultTimeoutMs + 1000);
+        const auto activated = std::make_shared<bool>(false);
+        s->browser.activate(targets.value(front), [activated] { *activated = true; });
+        waitFor(*activated, cdp::Connection::DefaultTimeoutMs + 1000);
     }
     if (!inTime)
         return ctx.fail(QStringLiteral("The browser did not finish filling in time."));
@@ -242,17 +248,22 @@ int formFields(Context& ctx) {
         return code;
     auto document = std::make_shared<cdp::Document>(s->browser.connection(),
                                                     s->windows.at(chosen[0]).handle.page.targetId);
-    bool finished = false;
-    bool ok = false;
-    QString result;
-    document->callInWorld(cdp::formValuesFunction(), QString(), [&](bool success, QString text) {
-        ok = success;
-        result = text;
-        finished = true;
-    });
-    if (!waitFor(finished, cdp::Connection::DefaultTimeoutMs + 1000) || !ok)
-        return ctx.fail(QStringLiteral("The page could not be read: %1.").arg(result));
-    for (const QJsonValue& v : QJsonDocument::fromJson(result.toUtf8()).array()) {
+    // Held by the callback too, so that a late answer has somewhere to go.
+    struct Answer {
+        bool finished = false;
+        bool ok = false;
+        QString text;
+    };
+    const auto answer = std::make_shared<Answer>();
+    document->callInWorld(cdp::formValuesFunction(), QString(),
+                          [answer](bool success, QString text) {
+                              answer->ok = success;
+                              answer->text = text;
+                              answer->finished = true;
+                          });
+    if (!waitFor(answer->finished, cdp::Connection::DefaultTimeoutMs + 1000) || !answer->ok)
+        return ctx.fail(QStringLiteral("The page could not be read: %1.").arg(answer->text));
+    for (const QJsonValue& v : QJsonDocument::fromJson(answer->text.toUtf8()).array()) {
         const QJsonArray a = v.toArray();
         QString what = a.at(0).toString().toLower();
         if (!a.at(2).toString().isEmpty())

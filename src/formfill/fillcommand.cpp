@@ -22,8 +22,8 @@ struct Chosen {
     QString targetId;
 };
 
-void fillform(FillCommandParts& parts, const QList<int>& positions, int listed,
-              const EditorTexts& texts, const formfill::FillSettings& settings) {
+QString fillform(FillCommandParts& parts, const QList<int>& positions, int listed,
+                 const EditorTexts& texts, const formfill::FillSettings& settings) {
     QList<formfill::FillWindow> windows;
     QHash<int, Chosen> chosen;
     for (int position : positions) {
@@ -63,12 +63,12 @@ void fillform(FillCommandParts& parts, const QList<int>& positions, int listed,
     const int front = run.windowToActivate();
     const Chosen target = chosen.value(front);
     if (front >= 0 && target.backend) {
-        bool activated = false;
-        target.backend->activate(target.targetId, [&] { activated = true; });
-        waitFor(activated, RefreshTimeoutMs);
+        // The flag outlives the wait: a late answer has somewhere to go.
+        const auto activated = std::make_shared<bool>(false);
+        target.backend->activate(target.targetId, [activated] { *activated = true; });
+        waitFor(*activated, RefreshTimeoutMs);
     }
-    if (run.failed())
-        MsgBox(parts.dialogs, run.error());
+    return run.failed() ? run.error() : QString();
 }
 
 } // namespace
@@ -77,28 +77,26 @@ QString offerBrowserQuestion() {
     return QStringLiteral("No browser is connected for form filling. Open one now?");
 }
 
-void fillbuttonClick(FillCommandParts parts, const EditorTexts& texts,
-                     const formfill::FillSettings& settings, bool browserConnected,
-                     const std::function<void()>& openBrowser) {
+QString fillbuttonClick(FillCommandParts parts, const EditorTexts& texts,
+                        const formfill::FillSettings& settings, bool browserConnected,
+                        const std::function<void()>& openBrowser) {
     // Titles change without an event: bring them up to date first.
-    bool refreshed = false;
-    parts.windows.refresh([&] { refreshed = true; });
-    waitFor(refreshed, RefreshTimeoutMs);
+    const auto refreshed = std::make_shared<bool>(false);
+    parts.windows.refresh([refreshed] { *refreshed = true; });
+    waitFor(*refreshed, RefreshTimeoutMs);
 
     const int count = parts.windows.count();
     if (count == 0) {
         MsgBox(parts.dialogs, formfill::noBrowserWindowsMessage());
         if (!browserConnected && openBrowser && ConfirmYesNo(parts.dialogs, offerBrowserQuestion()))
             openBrowser();
-        return;
+        return {};
     }
-    if (count == 1) {
-        fillform(parts, {0}, 1, texts, settings);
-        return;
-    }
+    if (count == 1)
+        return fillform(parts, {0}, 1, texts, settings);
     parts.selectwin.exec();
     if (parts.selectwin.selectResult() < 0)
-        return;
-    fillform(parts, parts.selectwin.selectedPositions(), parts.selectwin.lineCount(), texts,
-             settings);
+        return {};
+    return fillform(parts, parts.selectwin.selectedPositions(), parts.selectwin.lineCount(), texts,
+                    settings);
 }

@@ -29,7 +29,8 @@ QString offerBrowserQuestion();
 // Runs the whole command; returns once the run is over and, with progress
 // shown, the user has closed the progress window. `texts` carry the date
 // control's own text in FileDate. When no window is open and no browser is
-// connected, `openBrowser` is offered.
-void fillbuttonClick(FillCommandParts parts, const EditorTexts& texts,
-                     const formfill::FillSettings& settings, bool browserConnected,
-                     const std::function<void()>& openBrowser);
+// connected, `openBrowser` is offered. Returns the error that ended a run
+// early, for the caller to report once its own controls are restored.
+QString fillbuttonClick(FillCommandParts parts, const EditorTexts& texts,
+                        const formfill::FillSettings& settings, bool browserConnected,
+                        const std::function<void()>& openBrowser);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 Tfillprogress::Tfillprogress(QWidget* parent)
     : QDialog(parent) {
@@ -62,7 +63,7 @@ void Tfillprogress::startRun(int listed, int selected) {
     closebutton->setEnabled(false);
     winres->setText(QStringLiteral("0"));
     totres->setText(QStringLiteral("0"));
-    pb->setMaximum(selected);
+    pb->setMaximum(std::max(selected, 1)); // a maximum of 0 would draw a busy bar
     pb->setValue(0);
     ieslabel->setNum(listed);
     totsellabel->setNum(selected);

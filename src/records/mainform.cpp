@@ -749,13 +749,20 @@ EditorTexts TForm1::fillTexts() const {
 }
 
 void TForm1::fillbuttonClick() {
+    // The run waits on the event loop; a second press meanwhile is ignored.
+    if (m_filling)
+        return;
+    FlagGuard filling(m_filling);
     ComboBox1->setEnabled(false);
     const formfill::FillSettings settings{m_settings.SkipAfterPadFile, m_settings.PADWarnings,
                                           m_settings.ShowFillProgress};
     const bool connected = m_services.browser && m_services.browser->isConnected();
-    ::fillbuttonClick({*BrowserWindowList, *selectwinform, *fillprogress, m_services.dialogs},
-                      fillTexts(), settings, connected, [this] { openBrowserForFilling(); });
+    const QString error =
+        ::fillbuttonClick({*BrowserWindowList, *selectwinform, *fillprogress, m_services.dialogs},
+                          fillTexts(), settings, connected, [this] { openBrowserForFilling(); });
     ComboBox1->setEnabled(true);
+    if (!error.isEmpty())
+        MsgBox(m_services.dialogs, error);
 }
 
 void TForm1::openBrowserForFilling() {

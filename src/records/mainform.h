@@ -140,6 +140,7 @@ private:
     bool m_quitConfirmed = false;
     bool m_destroyed = false;
     bool m_shownOnce = false;
+    bool m_filling = false;
 
     QHash<Field, QWidget*> m_controls;
     QLineEdit* producted = nullptr;

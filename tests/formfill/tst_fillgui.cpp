@@ -89,6 +89,7 @@ private slots:
     void noProgressWindowStillActivates();
     void windowOpenedWhileDialogShown();
     void noBrowserOffersOne();
+    void windowClosedDuringRunIsSkipped();
 
 private:
     // Shows exactly these fixture pages, in this order.
@@ -306,6 +307,38 @@ void TestFillGui::noBrowserOffersOne() {
     h.click("fillbutton");
     QCOMPARE(h.dialogs.titles(),
              (QStringList{formfill::noBrowserWindowsMessage(), offerBrowserQuestion()}));
+}
+
+void TestFillGui::windowClosedDuringRunIsSkipped() {
+    const QStringList ids =
+        showPages({QStringLiteral("busy.html"), QStringLiteral("fillgui.html")});
+    Harness h;
+    TForm1& form = startForm(h);
+    QVERIFY(spinUntil([&] { return form.browserWindows().count() == 2; }));
+    answerSelection([&](QDialog* d, QListWidget*) {
+        click(d, "selectallbutton");
+        click(d, "okbutton");
+    });
+    // The busy page is closed while the run waits for it.
+    bool closed = false;
+    auto* poll = new QTimer(&form);
+    QObject::connect(poll, &QTimer::timeout, &form, [&] {
+        auto* progress = form.findChild<QDialog*>(QStringLiteral("fillprogress"));
+        if (closed || !progress || !progress->isVisible())
+            return;
+        closed = true;
+        poll->stop();
+        QTimer::singleShot(300, [&] { closePage(m_user, ids[0]); });
+    });
+    poll->start(10);
+    ProgressSeen seen;
+    closeProgressWhenDone(form, seen);
+    h.click("fillbutton");
+    QVERIFY(closed);
+    // The run went on: no error, both windows processed, the other one filled.
+    QVERIFY2(h.dialogs.requests.isEmpty(), qPrintable(h.dialogs.titles().join(QLatin1Char('|'))));
+    QCOMPARE(seen.processed, QStringLiteral("2"));
+    QCOMPARE(valueIn(ids[1], QStringLiteral("program_name")), QStringLiteral("Hawk Editor"));
 }
 
 QTEST_MAIN(TestFillGui)

@@ -78,7 +78,7 @@ void Connection::send(const QString& method, const QJsonObject& params, const QS
                         {QStringLiteral("params"), params}};
     if (!sessionId.isEmpty())
         message.insert(QStringLiteral("sessionId"), sessionId);
-    Pending p{std::move(done), new QTimer(this)};
+    Pending p{std::move(done), new QTimer(this), sessionId};
     p.timer->setSingleShot(true);
     connect(p.timer, &QTimer::timeout, this, [this, id, method] {
         finish(id,
@@ -107,6 +107,13 @@ void Connection::onText(const QString& text) {
         return;
     }
     const QString method = message.value(QStringLiteral("method")).toString();
+    // A page that closes never answers what was sent to it: those calls end
+    // now rather than at their time-out.
+    if (method == QLatin1String("Target.detachedFromTarget"))
+        failSession(message.value(QStringLiteral("params"))
+                        .toObject()
+                        .value(QStringLiteral("sessionId"))
+                        .toString());
     if (!method.isEmpty())
         emit eventReceived(method, message.value(QStringLiteral("params")).toObject(),
                            message.value(QStringLiteral("sessionId")).toString());
@@ -126,6 +133,17 @@ void Connection::failAll(const QString& reason) {
     const QList<int> ids = m_pending.keys();
     for (int id : ids)
         finish(id, {false, {}, reason});
+}
+
+void Connection::failSession(const QString& sessionId) {
+    if (sessionId.isEmpty())
+        return;
+    QList<int> ids;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        if (it->sessionId == sessionId)
+            ids << it.key();
+    for (int id : ids)
+        finish(id, {false, {}, QStringLiteral("No session with given id: the page went away")});
 }
 
 void Connection::onDisconnected() {

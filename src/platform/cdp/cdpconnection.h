@@ -56,11 +56,13 @@ private:
     struct Pending {
         ReplyHandler done;
         QTimer* timer = nullptr;
+        QString sessionId;
     };
     void onText(const QString& message);
     void onDisconnected();
     void finish(int id, const Reply& reply);
     void failAll(const QString& reason);
+    void failSession(const QString& sessionId);
 
     QWebSocket m_socket;
     QHash<int, Pending> m_pending;
