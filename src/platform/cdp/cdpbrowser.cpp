@@ -197,56 +197,38 @@ void Browser::orderStartupPages() {
         finish();
         return;
     }
-    QPointer<Browser> self(this);
     for (const formfill::PageInfo& page : std::as_const(m_pages)) {
         const QString id = page.targetId;
-        auto done = [pending, finish] {
-            if (--*pending == 0)
-                finish();
-        };
-        m_connection.send(
-            QStringLiteral("Target.attachToTarget"),
-            {{QStringLiteral("targetId"), id}, {QStringLiteral("flatten"), true}}, {},
-            [self, loaded, id, done](const Reply& attached) {
-                if (!self || !attached.ok)
-                    return done();
-                const QString session =
-                    attached.result.value(QStringLiteral("sessionId")).toString();
-                self->m_connection.send(
-                    QStringLiteral("Runtime.evaluate"),
-                    {{QStringLiteral("expression"), QStringLiteral("performance.timeOrigin")},
-                     {QStringLiteral("returnByValue"), true}},
-                    session,
-                    [self, loaded, id, done, session](const Reply& r) {
-                        const QJsonValue v = r.result.value(QStringLiteral("result"))
-                                                 .toObject()
-                                                 .value(QStringLiteral("value"));
-                        if (r.ok && v.isDouble())
-                            loaded->insert(id, v.toDouble());
-                        if (self)
-                            self->m_connection.send(QStringLiteral("Target.detachFromTarget"),
-                                                    {{QStringLiteral("sessionId"), session}}, {},
-                                                    [](const Reply&) {});
-                        done();
-                    },
-                    3000);
-            },
-            3000);
+        // Read in an isolated world, like every other look into a page, so
+        // the page's own script cannot answer for it.
+        auto document = std::make_shared<Document>(m_connection, id);
+        document->callInWorld(
+            QStringLiteral("function () { return JSON.stringify(performance.timeOrigin); }"),
+            QString(), [document, loaded, id, pending, finish](bool ok, QString text) {
+                bool isNumber = false;
+                const double origin = text.toDouble(&isNumber);
+                if (ok && isNumber)
+                    loaded->insert(id, origin);
+                document->close();
+                if (--*pending == 0)
+                    finish();
+            });
     }
 }
 
 void Browser::onEvent(const QString& method, const QJsonObject& params, const QString&) {
     if (method == QLatin1String("Target.targetCreated")) {
-        updatePage(params.value(QStringLiteral("targetInfo")).toObject(), true);
+        updatePage(params.value(QStringLiteral("targetInfo")).toObject());
     } else if (method == QLatin1String("Target.targetInfoChanged")) {
-        updatePage(params.value(QStringLiteral("targetInfo")).toObject(), false);
-    } else if (method == QLatin1String("Target.targetDestroyed") ||
-               method == QLatin1String("Target.targetCrashed")) {
+        updatePage(params.value(QStringLiteral("targetInfo")).toObject());
+    } else if (method == QLatin1String("Target.targetDestroyed")) {
+        // A crashed page stays open (it can be reloaded); only a closed one
+        // goes.
         removePage(params.value(QStringLiteral("targetId")).toString());
     }
 }
 
-void Browser::updatePage(const QJsonObject& info, bool announceNew) {
+void Browser::updatePage(const QJsonObject& info) {
     // Only top-level pages: no workers, no prerendered pages (which carry a
     // subtype), no frames.
     if (info.value(QStringLiteral("type")).toString() != QLatin1String("page") ||
@@ -265,8 +247,8 @@ void Browser::updatePage(const QJsonObject& info, bool announceNew) {
         }
         return;
     }
-    if (!announceNew)
-        return;
+    // A page not known yet is new, however it is reported: a prerendered
+    // page that became the tab, or one missed while its renderer crashed.
     m_pages.append(page);
     if (!m_enumerating)
         emit pageAdded(page);
@@ -291,7 +273,7 @@ void Browser::refreshPages(std::function<void()> done) {
         if (r.ok) {
             const QJsonArray infos = r.result.value(QStringLiteral("targetInfos")).toArray();
             for (const QJsonValue& v : infos)
-                updatePage(v.toObject(), false);
+                updatePage(v.toObject());
         }
         done();
     });

@@ -53,7 +53,7 @@ private:
     void orderStartupPages();
     void onClosed(const QString& reason, bool wasOpen, bool nobodyListening);
     void onEvent(const QString& method, const QJsonObject& params, const QString& sessionId);
-    void updatePage(const QJsonObject& info, bool announceNew);
+    void updatePage(const QJsonObject& info);
     void removePage(const QString& targetId);
 
     Connection m_connection;
