@@ -53,7 +53,7 @@ void printHelp(QTextStream& out) {
     std::sort(sorted.begin(), sorted.end(),
               [](const Command* a, const Command* b) { return a->name < b->name; });
     for (const Command* c : sorted)
-        out << "  " << c->synopsis.leftJustified(44) << ' ' << c->summary << '\n';
+        out << "  " << c->synopsis.leftJustified(52) << ' ' << c->summary << '\n';
     out << "\nOptions:\n"
            "  --data-dir DIR   folder that holds programs.dat (default: "
         << QDir::toNativeSeparators(defaultDataFolder(false))
