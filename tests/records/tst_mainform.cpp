@@ -59,6 +59,8 @@ private slots:
     void reportAndPost();
     void padImportShowsTheProduct();
     void csvExportFromMiscMenu();
+    void padImportOverAnotherRecord_data();
+    void padImportOverAnotherRecord();
     void windowPositionCheck_data();
     void windowPositionCheck();
 };
@@ -615,6 +617,44 @@ void TestMainForm::padImportShowsTheProduct() {
     // Moving away stores the imported values into the new record.
     h.click("firstButton");
     QCOMPARE(f.table().at(2).text(Field::ProductName), QStringLiteral("PasswordSafe"));
+}
+
+void TestMainForm::padImportOverAnotherRecord_data() {
+    QTest::addColumn<int>("saveAnswer");
+    QTest::addColumn<QString>("thirdStored"); // record 3's version afterwards
+    QTest::newRow("No keeps the shown record's edit out") << int(DialogButton::No) << QString();
+    QTest::newRow("Yes saves the edit first") << int(DialogButton::Yes) << QStringLiteral("5.5");
+}
+
+void TestMainForm::padImportOverAnotherRecord() {
+    // Record 1 has the imported product's name; record 3 is shown with an
+    // unsaved edit.
+    QFETCH(int, saveAnswer);
+    QFETCH(QString, thirdStored);
+    Harness h;
+    h.writeRecords({QStringLiteral("Zip Wizard"), QStringLiteral("B"), QStringLiteral("C")});
+    h.store.values.insert(QStringLiteral("Index"), QStringLiteral("3"));
+    TForm1& f = h.start();
+    QTest::keyClicks(h.find<QLineEdit>("versEd"), QStringLiteral("5.5"));
+    h.dialogs.answers << static_cast<DialogButton>(saveAnswer) << DialogButton::Yes;
+    h.dialogs.fileAnswers << qEnvironmentVariable("FORMHAWK_FIXTURES") +
+                                 QStringLiteral("/exchange/full.xml");
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton*>(QStringLiteral("importbutton"))->click();
+    });
+    h.click("exportbutton");
+    QCOMPARE(h.position(), QStringLiteral("1 of 3"));
+    QCOMPARE(h.shownName(), QStringLiteral("Zip Wizard"));
+    QCOMPARE(h.find<QLineEdit>("versEd")->text(), QStringLiteral("2.1"));
+    QCOMPARE(h.programList(),
+             (QStringList{QStringLiteral("Zip Wizard"), QStringLiteral("B"), QStringLiteral("C")}));
+    QCOMPARE(f.table().at(3).text(Field::Version), thirdStored);
+    QVERIFY(f.table().DataChanged);
+    // The imported values reach record 1 when it is stored.
+    h.click("lastButton");
+    QCOMPARE(f.table().at(1).text(Field::Version), QStringLiteral("2.1"));
 }
 
 void TestMainForm::csvExportFromMiscMenu() {
