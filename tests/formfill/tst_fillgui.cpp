@@ -90,6 +90,7 @@ private slots:
     void windowOpenedWhileDialogShown();
     void noBrowserOffersOne();
     void windowClosedDuringRunIsSkipped();
+    void crashedPageStaysListed();
 
 private:
     // Shows exactly these fixture pages, in this order.
@@ -339,6 +340,33 @@ void TestFillGui::windowClosedDuringRunIsSkipped() {
     QVERIFY2(h.dialogs.requests.isEmpty(), qPrintable(h.dialogs.titles().join(QLatin1Char('|'))));
     QCOMPARE(seen.processed, QStringLiteral("2"));
     QCOMPARE(valueIn(ids[1], QStringLiteral("program_name")), QStringLiteral("Hawk Editor"));
+}
+
+void TestFillGui::crashedPageStaysListed() {
+    const QStringList ids = showPages({QStringLiteral("fillgui.html")});
+    Harness h;
+    TForm1& form = startForm(h);
+    QVERIFY(spinUntil([&] { return form.browserWindows().count() == 1; }));
+    bool crashed = false;
+    QObject::connect(&m_user, &cdp::Connection::eventReceived,
+                     [&](const QString& method, const QJsonObject&, const QString&) {
+                         if (method == QStringLiteral("Target.targetCrashed"))
+                             crashed = true;
+                     });
+    call(m_user, QStringLiteral("Target.setDiscoverTargets"), {{QStringLiteral("discover"), true}});
+    const QString session =
+        call(m_user, QStringLiteral("Target.attachToTarget"),
+             {{QStringLiteral("targetId"), ids[0]}, {QStringLiteral("flatten"), true}})
+            .result.value(QStringLiteral("sessionId"))
+            .toString();
+    m_user.send(QStringLiteral("Page.crash"), {}, session, [](const cdp::Reply&) {});
+    QVERIFY(spinUntil([&] { return crashed; }));
+    // The tab is still open and can be reloaded: it stays in the list.
+    spinUntil([] { return false; }, 300);
+    QCOMPARE(form.browserWindows().count(), 1);
+    QCOMPARE(form.browserWindows().at(0).handle.page.targetId, ids[0]);
+    closePage(m_user, ids[0]);
+    QVERIFY(spinUntil([&] { return form.browserWindows().count() == 0; }));
 }
 
 QTEST_MAIN(TestFillGui)
