@@ -3,12 +3,9 @@
 #include "app/instancelock.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
-#include <unistd.h>
 
 namespace {
 const QByteArray RaiseMessage = "raise\n";

@@ -154,6 +154,12 @@ bool loadTable(Context& ctx, RecordTable& table, int* exitCode) {
     return true;
 }
 
+int loadRecord(Context& ctx, RecordTable& table, const QString& text, int* exitCode) {
+    if (!loadTable(ctx, table, exitCode))
+        return 0;
+    return parseRecordNumber(ctx, text, table.RecordCount, exitCode);
+}
+
 int parseRecordNumber(Context& ctx, const QString& text, int recordCount, int* exitCode) {
     bool ok = false;
     const int n = text.toInt(&ok);

@@ -53,6 +53,10 @@ int run(int argc, char** argv);
 // set and the reason printed) when there is none or it cannot be read.
 bool loadTable(Context& ctx, RecordTable& table, int* exitCode);
 
+// Loads programs.dat and reads record number `text` against it; the record
+// number, or 0 with the exit code set and the reason printed.
+int loadRecord(Context& ctx, RecordTable& table, const QString& text, int* exitCode);
+
 // Parses a record number argument against the table's record count.
 // Returns 0 and prints the reason when it is not a valid number.
 int parseRecordNumber(Context& ctx, const QString& text, int recordCount, int* exitCode);

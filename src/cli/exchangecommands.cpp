@@ -2,6 +2,8 @@
 // exchange formats from the command line.
 #include "app/instancelock.h"
 #include "cli/cli.h"
+
+#include "app/settings.h"
 #include "cli/consoledialogs.h"
 #include "exchange/csvexport.h"
 #include "exchange/exchangeflows.h"
@@ -76,14 +78,16 @@ int exportPad(Context& ctx) {
         return code;
 
     RecordTable table;
-    if (!loadTable(ctx, table, &code))
-        return code;
-    const int n = parseRecordNumber(ctx, args[0], table.RecordCount, &code);
+
+    const int n = loadRecord(ctx, table, args[0], &code);
     if (n == 0)
         return code;
     const ProductRecord& record = table.at(n);
-    if (!padmap)
-        padmap = QtSettingsStore().read(QStringLiteral("PadmapURL")).value_or(QString());
+    if (!padmap) {
+        Settings settings;
+        readSettingValues(QtSettingsStore(), settings);
+        padmap = settings.PadmapURL;
+    }
     const QString path = output.value_or(padProposedName(record.text(Field::ProductName)));
     const bool written =
         writeExportFile(path, [&](QIODevice& device) { return writepad(record, *padmap, device); });
@@ -179,9 +183,7 @@ int reportCommand(Context& ctx) {
     if (!plainArguments(ctx, args, 1, QStringLiteral("report needs one record number"), &code))
         return code;
     RecordTable table;
-    if (!loadTable(ctx, table, &code))
-        return code;
-    const int n = parseRecordNumber(ctx, args[0], table.RecordCount, &code);
+    const int n = loadRecord(ctx, table, args[0], &code);
     if (n == 0)
         return code;
     const ProductRecord& record = table.at(n);

@@ -175,9 +175,8 @@ int fill(Context& ctx) {
         return ctx.usage(QStringLiteral("give either --window or --all"));
 
     RecordTable table;
-    if (!loadTable(ctx, table, &code))
-        return code;
-    const int n = parseRecordNumber(ctx, args[0], table.RecordCount, &code);
+
+    const int n = loadRecord(ctx, table, args[0], &code);
     if (n == 0)
         return code;
 

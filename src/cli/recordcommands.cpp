@@ -41,9 +41,7 @@ int show(Context& ctx) {
         return ctx.usage(QStringLiteral("show needs one record number"));
     RecordTable table;
     int code = ExitOk;
-    if (!loadTable(ctx, table, &code))
-        return code;
-    const int n = parseRecordNumber(ctx, args[0], table.RecordCount, &code);
+    const int n = loadRecord(ctx, table, args[0], &code);
     if (n == 0)
         return code;
     const ProductRecord& r = table.at(n);

@@ -563,39 +563,40 @@ void TForm1::displayrecord() {
     {
         FlagGuard displaying(m_table.Displaying);
         showTexts(recordToEditorTexts(m_table.at(m_table.CurrentIndex)));
-        ComboBox1->setCurrentIndex(m_table.CurrentIndex - 1);
-        disp->setText(
-            QStringLiteral("%1 of %2").arg(m_table.CurrentIndex).arg(m_table.RecordCount));
+        showPosition();
     }
     m_table.RecordEdited = false;
 }
 
+void TForm1::showPosition() {
+    ComboBox1->setCurrentIndex(m_table.CurrentIndex - 1);
+    disp->setText(QStringLiteral("%1 of %2").arg(m_table.CurrentIndex).arg(m_table.RecordCount));
+}
+
 void TForm1::showTexts(const EditorTexts& texts) {
-    {
-        for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) {
-            QWidget* w = it.value();
-            const QString& text = texts[it.key()];
-            if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                e->setText(text);
-                e->setCursorPosition(0);
-            } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-                m->setPlainText(text);
-                m->document()->setModified(false);
-            } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-                if (c->isEditable()) {
-                    c->setEditText(text);
-                } else {
-                    // Exact match only; otherwise the selection stays.
-                    const int line = c->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-                    if (line >= 0)
-                        c->setCurrentIndex(line);
-                }
+    for (auto it = m_controls.constBegin(); it != m_controls.constEnd(); ++it) {
+        QWidget* w = it.value();
+        const QString& text = texts[it.key()];
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setText(text);
+            e->setCursorPosition(0);
+        } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+            m->setPlainText(text);
+            m->document()->setModified(false);
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            if (c->isEditable()) {
+                c->setEditText(text);
+            } else {
+                // Exact match only; otherwise the selection stays.
+                const int line = c->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+                if (line >= 0)
+                    c->setCurrentIndex(line);
             }
         }
-        m_shownFileDate = texts.fileDate;
-        const QDate date = texts.fileDate == 0 ? NoDate : dayCountToDateTime(texts.fileDate).date();
-        dateed->setDate(date < NoDate ? NoDate : date);
     }
+    m_shownFileDate = texts.fileDate;
+    const QDate date = texts.fileDate == 0 ? NoDate : dayCountToDateTime(texts.fileDate).date();
+    dateed->setDate(date < NoDate ? NoDate : date);
 }
 
 bool TForm1::dosave() {
@@ -718,9 +719,7 @@ void TForm1::showImported(const EditorTexts& texts) {
             ComboBox1->addItem(texts[Field::ProductName]);
         else
             ComboBox1->setItemText(line, texts[Field::ProductName]);
-        ComboBox1->setCurrentIndex(line);
-        disp->setText(
-            QStringLiteral("%1 of %2").arg(m_table.CurrentIndex).arg(m_table.RecordCount));
+        showPosition();
     }
     producted->setFocus();
 }

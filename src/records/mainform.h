@@ -115,6 +115,9 @@ private:
     EditorTexts fillTexts() const;
     void showImported(const EditorTexts& texts);
     void showTexts(const EditorTexts& texts);
+    // Selects the shown record's line in the program list and updates the
+    // position label.
+    void showPosition();
     ExchangeHost exchangeHost();
     void QuitButtonClick();
     void Timer1Timer();

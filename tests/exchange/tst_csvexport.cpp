@@ -168,21 +168,8 @@ void TestCsvExport::failingDevice() {
 }
 
 namespace {
-struct CsvFixture {
-    QTemporaryDir dir;
-    RecordTable table;
-    RecordingDialogs dialogs;
-    int saves = 0;
-    ExchangeHost host{table, dialogs,
-                      [this] {
-                          ++saves;
-                          return true;
-                      },
-                      QString()};
-    CsvFixture() {
-        host.documentsFolder = dir.path();
-        fillTable(table);
-    }
+struct CsvFixture : HostFixture {
+    CsvFixture() { fillTable(table); }
 };
 } // namespace
 

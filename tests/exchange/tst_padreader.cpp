@@ -3,6 +3,7 @@
 #include "exchange/exchangeflows.h"
 #include "exchange/padreader.h"
 #include "exchange/padwriter.h"
+#include "exchangedoubles.h"
 #include "recordingdialogs.h"
 #include "records/editortexts.h"
 #include "samplerecords.h"
@@ -376,22 +377,11 @@ void TestPadReader::releaseDate() {
 
 namespace {
 
-struct ImportFixture {
-    QTemporaryDir dir;
-    RecordTable table;
-    RecordingDialogs dialogs;
-    int saves = 0;
-    ExchangeHost host{table, dialogs,
-                      [this] {
-                          ++saves;
-                          return true;
-                      },
-                      QString()};
+struct ImportFixture : HostFixture {
     QList<EditorTexts> shown;
     const SystemClock clock;
 
     ImportFixture() {
-        host.documentsFolder = dir.path();
         table.RecordCount = 2;
         table.CurrentIndex = 1;
         table.at(1).setText(Field::ProductName, QStringLiteral("First"));
@@ -528,7 +518,5 @@ void TestPadReader::importWithFullTable() {
     QCOMPARE(f.table.RecordCount, 600);
 }
 
-
 QTEST_GUILESS_MAIN(TestPadReader)
 #include "tst_padreader.moc"
-

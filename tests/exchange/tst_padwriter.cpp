@@ -226,21 +226,8 @@ void TestPadWriter::failingDevice() {
 
 namespace {
 
-struct ExportFixture {
-    QTemporaryDir dir;
-    RecordTable table;
-    RecordingDialogs dialogs;
-    int saves = 0;
-    ExchangeHost host{table, dialogs,
-                      [this] {
-                          ++saves;
-                          table.DataChanged = false;
-                          return true;
-                      },
-                      QString()};
-
+struct ExportFixture : HostFixture {
     explicit ExportFixture(const QString& productName = QStringLiteral("Zip Wizard")) {
-        host.documentsFolder = dir.path();
         table.RecordCount = 1;
         table.CurrentIndex = 1;
         table.at(1) = fullRecord();
