@@ -10,7 +10,7 @@
 #include "platform/cdp/cdpbrowser.h"
 #include "platform/cdp/cdpdocument.h"
 #include "platform/cdp/launcher.h"
-#include "platform/cdp/pagescripts.h"
+#include "platform/pagescripts.h"
 #include "platform/qt/qtsettingsstore.h"
 
 #include <QDir>
@@ -269,7 +269,7 @@ int formFields(Context& ctx) {
         QString text;
     };
     const auto answer = std::make_shared<Answer>();
-    document->callInWorld(cdp::formValuesFunction(), QString(),
+    document->callInWorld(pagescripts::formValuesFunction(), QString(),
                           [answer](bool success, QString text) {
                               answer->ok = success;
                               answer->text = text;

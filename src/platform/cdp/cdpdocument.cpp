@@ -1,7 +1,7 @@
 #include "platform/cdp/cdpdocument.h"
 
 #include "platform/cdp/cdpconnection.h"
-#include "platform/cdp/pagescripts.h"
+#include "platform/pagescripts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -152,7 +152,7 @@ void Document::prepare(std::function<void(bool ok, QString error)> done) {
                     connection->send(
                         QStringLiteral("Page.createIsolatedWorld"),
                         {{QStringLiteral("frameId"), frameId},
-                         {QStringLiteral("worldName"), isolatedWorldName()},
+                         {QStringLiteral("worldName"), pagescripts::isolatedWorldName()},
                          {QStringLiteral("grantUniveralAccess"), false}},
                         m_sessionId,
                         [this, alive = weak_from_this(), done, fail](const Reply& world) {
@@ -200,7 +200,7 @@ void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
             return done(failedSnapshot(error));
         m_connection->send(
             QStringLiteral("Runtime.callFunctionOn"),
-            callParams(snapshotFunction(), m_contextId, {}), m_sessionId,
+            callParams(pagescripts::snapshotFunction(), m_contextId, {}), m_sessionId,
             [done](const Reply& r) {
                 Snapshot s;
                 QString value, err;
@@ -243,7 +243,7 @@ void Document::write(const QList<formfill::WriteItem>& items,
             return done(failedWrite(error, count));
         m_connection->send(
             QStringLiteral("Runtime.callFunctionOn"),
-            callParams(writeFunction(), m_contextId,
+            callParams(pagescripts::writeFunction(), m_contextId,
                        QJsonArray{QJsonObject{{QStringLiteral("value"), argument}}}),
             m_sessionId,
             [count, done](const Reply& r) {

@@ -5,7 +5,7 @@
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/scandocument.h"
 #include "platform/cdp/cdpbrowser.h"
-#include "platform/cdp/pagescripts.h"
+#include "platform/pagescripts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -49,7 +49,7 @@ EditorTexts productTexts() {
 // "name=value" for every form field of the page, read back from the page.
 QStringList formValues(cdp::Connection& c, const QString& targetId) {
     QStringList out;
-    const QString json = inPage(c, targetId, cdp::formValuesFunction());
+    const QString json = inPage(c, targetId, pagescripts::formValuesFunction());
     for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).array())
         out << v.toArray().at(1).toString() + QLatin1Char('=') + v.toArray().at(3).toString();
     return out;

@@ -1,10 +1,11 @@
-// The functions run inside a page's isolated world. They are constant text:
-// values reach them only as JSON call arguments.
+// The functions every browser backend runs inside a page, in a world of
+// their own that shares the page's DOM but none of its scripts. They are
+// constant text: values reach them only as JSON call arguments.
 #pragma once
 
 #include <QString>
 
-namespace cdp {
+namespace pagescripts {
 
 // Returns a JSON text {"html": bool, "items": [[index, tag, name, type,
 // textEdit], ...]} listing the inputs, text areas and selection lists of
@@ -23,4 +24,4 @@ QString formValuesFunction();
 // The name of the isolated world the functions run in.
 QString isolatedWorldName();
 
-} // namespace cdp
+} // namespace pagescripts

@@ -1,6 +1,6 @@
-#include "platform/cdp/pagescripts.h"
+#include "platform/pagescripts.h"
 
-namespace cdp {
+namespace pagescripts {
 
 QString isolatedWorldName() {
     return QStringLiteral("formhawk-fill");
@@ -90,4 +90,4 @@ QString formValuesFunction() {
 })JS");
 }
 
-} // namespace cdp
+} // namespace pagescripts
