@@ -1,5 +1,9 @@
 #include "platform/pagescripts.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace pagescripts {
 
 QString isolatedWorldName() {
@@ -88,6 +92,48 @@ QString formValuesFunction() {
   }
   return JSON.stringify(out);
 })JS");
+}
+
+formfill::Snapshot parseSnapshot(const QString& json) {
+    using formfill::Snapshot;
+    Snapshot s;
+    const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+    if (!o.value(QStringLiteral("html")).toBool()) {
+        s.status = Snapshot::Status::NotHtml;
+        s.error = QStringLiteral("The page is not an HTML document (%1).")
+                      .arg(o.value(QStringLiteral("contentType")).toString());
+        return s;
+    }
+    const QJsonArray items = o.value(QStringLiteral("items")).toArray();
+    s.elements.reserve(items.size());
+    for (const QJsonValue& v : items) {
+        const QJsonArray a = v.toArray();
+        s.elements.append({a.at(0).toInt(), a.at(1).toString(), a.at(2).toString(),
+                           a.at(3).toString(), a.at(4).toBool()});
+    }
+    return s;
+}
+
+QString writeArgument(const QList<formfill::WriteItem>& items) {
+    QJsonArray payload;
+    for (const formfill::WriteItem& item : items)
+        payload.append(QJsonArray{item.index, item.tag, item.name, item.value, item.selectList});
+    return QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+}
+
+QList<formfill::WriteOutcome> parseWriteCodes(const QString& json, qsizetype count) {
+    using formfill::WriteOutcome;
+    const QJsonArray codes = QJsonDocument::fromJson(json.toUtf8()).array();
+    QList<WriteOutcome> outcomes;
+    outcomes.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const int code = codes.at(i).toInt();
+        outcomes.append(code == 1   ? WriteOutcome::Written
+                        : code == 2 ? WriteOutcome::Moved
+                        : code == 4 ? WriteOutcome::Refused
+                                    : WriteOutcome::Failed);
+    }
+    return outcomes;
 }
 
 } // namespace pagescripts

@@ -3,6 +3,9 @@
 // constant text: values reach them only as JSON call arguments.
 #pragma once
 
+#include "platform/filldocument.h"
+
+#include <QList>
 #include <QString>
 
 namespace pagescripts {
@@ -23,5 +26,17 @@ QString formValuesFunction();
 
 // The name of the isolated world the functions run in.
 QString isolatedWorldName();
+
+// What the snapshot function returned, read into a snapshot: Ok with the
+// elements in order, or NotHtml (also for text that is not what the
+// function writes) with the content type in `error`.
+formfill::Snapshot parseSnapshot(const QString& json);
+
+// The one argument of the write function for `items`.
+QString writeArgument(const QList<formfill::WriteItem>& items);
+
+// What the write function returned, as one outcome for each of `count`
+// items; codes missing or unknown count as failed writes.
+QList<formfill::WriteOutcome> parseWriteCodes(const QString& json, qsizetype count);
 
 } // namespace pagescripts

@@ -192,7 +192,6 @@ void Document::callInWorld(const QString& functionDeclaration, const QString& ar
 }
 
 void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
-    using formfill::Snapshot;
     prepare([this, alive = weak_from_this(), done](bool ok, QString error) {
         if (alive.expired())
             return;
@@ -202,25 +201,10 @@ void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
             QStringLiteral("Runtime.callFunctionOn"),
             callParams(pagescripts::snapshotFunction(), m_contextId, {}), m_sessionId,
             [done](const Reply& r) {
-                Snapshot s;
                 QString value, err;
                 if (!callResult(r, &value, &err))
                     return done(failedSnapshot(err));
-                const QJsonObject o = QJsonDocument::fromJson(value.toUtf8()).object();
-                if (!o.value(QStringLiteral("html")).toBool()) {
-                    s.status = Snapshot::Status::NotHtml;
-                    s.error = QStringLiteral("The page is not an HTML document (%1).")
-                                  .arg(o.value(QStringLiteral("contentType")).toString());
-                    return done(s);
-                }
-                const QJsonArray items = o.value(QStringLiteral("items")).toArray();
-                s.elements.reserve(items.size());
-                for (const QJsonValue& v : items) {
-                    const QJsonArray a = v.toArray();
-                    s.elements.append({a.at(0).toInt(), a.at(1).toString(), a.at(2).toString(),
-                                       a.at(3).toString(), a.at(4).toBool()});
-                }
-                done(s);
+                done(pagescripts::parseSnapshot(value));
             },
             60000);
     });
@@ -228,13 +212,8 @@ void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
 
 void Document::write(const QList<formfill::WriteItem>& items,
                      std::function<void(formfill::WriteResult)> done) {
-    using formfill::WriteOutcome;
     using formfill::WriteResult;
-    QJsonArray payload;
-    for (const formfill::WriteItem& item : items)
-        payload.append(QJsonArray{item.index, item.tag, item.name, item.value, item.selectList});
-    const QString argument =
-        QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    const QString argument = pagescripts::writeArgument(items);
     const qsizetype count = items.size();
     prepare([this, alive = weak_from_this(), argument, count, done](bool ok, QString error) {
         if (alive.expired())
@@ -248,17 +227,10 @@ void Document::write(const QList<formfill::WriteItem>& items,
             m_sessionId,
             [count, done](const Reply& r) {
                 QString value, err;
-                WriteResult result;
                 if (!callResult(r, &value, &err))
                     return done(failedWrite(err, count));
-                const QJsonArray codes = QJsonDocument::fromJson(value.toUtf8()).array();
-                for (qsizetype i = 0; i < count; ++i) {
-                    const int code = codes.at(i).toInt();
-                    result.outcomes.append(code == 1   ? WriteOutcome::Written
-                                           : code == 2 ? WriteOutcome::Moved
-                                           : code == 4 ? WriteOutcome::Refused
-                                                       : WriteOutcome::Failed);
-                }
+                WriteResult result;
+                result.outcomes = pagescripts::parseWriteCodes(value, count);
                 done(result);
             },
             60000);
