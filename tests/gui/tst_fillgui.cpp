@@ -8,7 +8,7 @@
 #include "core/formfill/scandocument.h"
 #include "gui/fillprogresswindow.h"
 #include "mainwindowharness.h"
-#include "platform/cdp/cdpbrowser.h"
+#include "platform/browsers/anybrowser.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -101,7 +101,7 @@ private:
 
     std::unique_ptr<ChromiumProcess> m_chromium;
     cdp::Connection m_user; // plays the user opening and closing pages
-    std::unique_ptr<cdp::Browser> m_browser;
+    std::unique_ptr<browsers::AnyBrowser> m_browser;
 };
 
 void TestFillGui::initTestCase() {
@@ -111,7 +111,7 @@ void TestFillGui::initTestCase() {
 }
 
 void TestFillGui::init() {
-    m_browser = std::make_unique<cdp::Browser>();
+    m_browser = std::make_unique<browsers::AnyBrowser>();
 }
 
 void TestFillGui::cleanup() {
