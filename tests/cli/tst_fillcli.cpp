@@ -2,7 +2,7 @@
 // Chromium: listing, choosing windows, settings, exit codes, and the
 // browser Formhawk opens for itself.
 #include "cdptesthelpers.h"
-#include "chromiumprocess.h"
+#include "browserprocess.h"
 #include "core/records/productrecord.h"
 #include "testfiles.h"
 

@@ -2,7 +2,7 @@
 // selection dialog, the progress window, the PAD message and bringing the
 // filled window to the front.
 #include "cdptesthelpers.h"
-#include "chromiumprocess.h"
+#include "browserprocess.h"
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/fillcommand.h"
 #include "core/formfill/scandocument.h"
