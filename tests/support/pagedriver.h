@@ -86,6 +86,9 @@ public:
         , m_connection(m_own.get())
         , m_webSocket(webSocket) {}
 
+    // With a session of its own per step, the pages are named by a token
+    // kept in window.name: Firefox gives browsing contexts new ids in every
+    // session.
     QString openPage(const QUrl& url) override {
         QString id;
         withSession([&] {
@@ -93,23 +96,31 @@ public:
                           {{QStringLiteral("type"), QStringLiteral("tab")}})
                      .result.value(QStringLiteral("context"))
                      .toString();
-            if (!id.isEmpty())
-                bidiCall(*m_connection, QStringLiteral("browsingContext.navigate"),
-                         {{QStringLiteral("context"), id},
-                          {QStringLiteral("url"), url.toString()},
-                          {QStringLiteral("wait"), QStringLiteral("complete")}});
+            if (id.isEmpty())
+                return;
+            bidiCall(*m_connection, QStringLiteral("browsingContext.navigate"),
+                     {{QStringLiteral("context"), id},
+                      {QStringLiteral("url"), url.toString()},
+                      {QStringLiteral("wait"), QStringLiteral("complete")}});
+            if (m_own) {
+                const QString token = QStringLiteral("formhawk-test-%1").arg(++m_pages);
+                call(id,
+                     QStringLiteral("function (n) { window.name = n; return JSON.stringify(1); }"),
+                     token);
+                id = token;
+            }
         });
         return id;
     }
     void closePage(const QString& id) override {
         withSession([&] {
             bidiCall(*m_connection, QStringLiteral("browsingContext.close"),
-                     {{QStringLiteral("context"), id}});
+                     {{QStringLiteral("context"), contextOf(id)}});
         });
     }
     QString inPage(const QString& id, const QString& function, const QString& argument) override {
         QString result;
-        withSession([&] { result = call(id, function, argument); });
+        withSession([&] { result = call(contextOf(id), function, argument); });
         return result;
     }
     QString pageWithTitle(const QString& title) override {
@@ -136,6 +147,24 @@ public:
     }
 
 private:
+    // The context of this session that shows the page `id` names.
+    QString contextOf(const QString& id) {
+        if (!m_own)
+            return id;
+        const QString name = QString::fromUtf8(
+            QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact).chopped(1).mid(1));
+        for (const QJsonValue& v :
+             bidiCall(*m_connection, QStringLiteral("browsingContext.getTree"),
+                      {{QStringLiteral("maxDepth"), 0}})
+                 .result.value(QStringLiteral("contexts"))
+                 .toArray()) {
+            const QString context = v.toObject().value(QStringLiteral("context")).toString();
+            if (call(context,
+                     QStringLiteral("function () { return JSON.stringify(window.name); }")) == name)
+                return context;
+        }
+        return {};
+    }
     QString call(const QString& id, const QString& function, const QString& argument = QString()) {
         auto doc = std::make_shared<bidi::Document>(*m_connection, id);
         bool finished = false;
@@ -160,9 +189,13 @@ private:
 
         step();
         bidiCall(*m_connection, QStringLiteral("session.end"));
+        // Firefox closes the connection after it; the next step opens anew.
+        if (!spinUntil([&] { return !m_own->isOpen(); }, 2000))
+            m_own->close();
     }
 
     std::unique_ptr<bidi::Connection> m_own;
     bidi::Connection* m_connection;
     QUrl m_webSocket;
+    int m_pages = 0;
 };
