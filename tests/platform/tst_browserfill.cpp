@@ -6,7 +6,9 @@
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/scandocument.h"
 #include "pagedriver.h"
+#include "platform/bidi/firefoxprofile.h"
 #include "platform/browsers/anybrowser.h"
+#include "platform/cdp/endpoint.h"
 #include "platform/pagescripts.h"
 
 #include <QJsonArray>
@@ -89,6 +91,7 @@ class TestBrowserFill : public QObject {
 private slots:
     void initTestCase();
     void tracking();
+    void ownBrowserFoundLater();
     void fill_data();
     void fill();
     void controlledInput();
@@ -179,6 +182,48 @@ void TestBrowserFill::tracking() {
     process.kill();
     QVERIFY(lost.wait(10000));
     QCOMPARE(list.count(), 0);
+}
+
+// A window started before its browser keeps looking, quietly, and connects
+// once the browser of its own profile is up; a Firefox whose one session
+// another program holds is asked again until that program lets go.
+void TestBrowserFill::ownBrowserFoundLater() {
+    const bool firefox = testBrowser() == TestBrowser::Firefox;
+    QTemporaryDir data;
+    browsers::AnyBrowser browser;
+    browser.setKeepLooking(true);
+    // Firefox: slow enough for the test to take the session before the
+    // window's next look.
+    browser.setReconnectInterval(firefox ? 2000 : 200);
+    QSignalSpy ready(&browser, &browsers::AnyBrowser::ready);
+    browser.start(QString(), data.path());
+    QVERIFY(!ready.wait(1000));
+
+    const QString profile =
+        firefox ? bidi::ownFirefoxProfileDir(data.path()) : cdp::ownProfileDir(data.path());
+    // Started with the fixture page so that the browser is busy loading
+    // while the window may already look.
+    BrowserProcess process(testBrowser(), profile,
+                           {fixtureUrl(QStringLiteral("listing.html")).toString()});
+    QVERIFY2(process.ok(), qPrintable(process.error()));
+    std::unique_ptr<bidi::Connection> holder;
+    if (firefox && ready.isEmpty()) {
+        // Another program takes the session first.
+        holder = std::make_unique<bidi::Connection>();
+        holder->open(process.webSocket(), 10000);
+        QVERIFY(spinUntil([&] { return holder->isOpen(); }));
+        const bool taken = bidiCall(*holder, QStringLiteral("session.new"),
+                                    {{QStringLiteral("capabilities"), QJsonObject{}}})
+                               .ok;
+        if (!taken)
+            qWarning("the window took the session first; the retry went untested");
+        if (taken) {
+            QVERIFY(!ready.wait(1500));
+            QVERIFY(bidiCall(*holder, QStringLiteral("session.end")).ok);
+        }
+    }
+    QVERIFY(ready.count() > 0 || ready.wait(20000));
+    QCOMPARE(browser.protocol(), firefox ? browsers::Protocol::BiDi : browsers::Protocol::DevTools);
 }
 
 FillState TestBrowserFill::fillPage(const QString& targetId, const EditorTexts& texts,

@@ -2,6 +2,7 @@
 
 #include "platform/bidi/bididocument.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -73,7 +74,7 @@ void Browser::endSession() {
                 loop.quit();
             },
             {}, 3000);
-        if (!*answered)
+        if (!*answered && QCoreApplication::instance())
             loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (m_connection.isOpen())

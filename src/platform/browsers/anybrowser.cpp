@@ -60,7 +60,7 @@ AnyBrowser::AnyBrowser(QObject* parent)
             return;
         if (m_endpoint.isEmpty() && !m_triedFirefoxPort) {
             m_triedFirefoxPort = true;
-            return probeFirefoxPort(reason);
+            return probeFirefoxPort([this, reason] { emit unreachable(reason); });
         }
         emit unreachable(reason);
     });
@@ -206,11 +206,11 @@ void AnyBrowser::probe(const QUrl& versionUrl, const QString& endpoint) {
 
 // The classic port may be a Firefox started by hand: it answers 404 where
 // Chromium would name its WebSocket.
-void AnyBrowser::probeFirefoxPort(const QString& reason) {
+void AnyBrowser::probeFirefoxPort(std::function<void()> otherwise) {
     QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:9222/json/version")));
     request.setTransferTimeout(3000);
     QNetworkReply* reply = m_network.get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, reason] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, otherwise] {
         reply->deleteLater();
         if (m_stopped || !m_endpoint.isEmpty() || m_protocol != Protocol::DevTools ||
             m_cdp.isConnected())
@@ -226,7 +226,7 @@ void AnyBrowser::probeFirefoxPort(const QString& reason) {
             if (!chromium)
                 return startBiDi(bidi::sessionUrl(QStringLiteral("127.0.0.1"), 9222));
         }
-        emit unreachable(reason);
+        otherwise();
     });
 }
 
@@ -239,7 +239,10 @@ void AnyBrowser::lookForOwnFirefox() {
         url && bidi::listening(*url)) {
         m_lookTimer.stop();
         startBiDi(*url);
+        return;
     }
+    // A Firefox started by hand on the classic port, after the window.
+    probeFirefoxPort([] {});
 }
 
 void AnyBrowser::startDevTools(const QString& endpoint) {

@@ -73,7 +73,9 @@ private:
     void startBiDi(const QUrl& url);
     void probe(const QUrl& versionUrl, const QString& endpoint);
     void lookForOwnFirefox();
-    void probeFirefoxPort(const QString& reason);
+    // Connects to a Firefox at 127.0.0.1:9222 if one is there, else runs
+    // `otherwise`.
+    void probeFirefoxPort(std::function<void()> otherwise);
     formfill::BrowserBackend* active();
 
     cdp::Browser m_cdp;
