@@ -1,8 +1,8 @@
 // The Fill command from the main window against headless Chromium: the
 // selection dialog, the progress window, the PAD message and bringing the
 // filled window to the front.
-#include "cdptesthelpers.h"
 #include "browserprocess.h"
+#include "cdptesthelpers.h"
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/fillcommand.h"
 #include "core/formfill/scandocument.h"
