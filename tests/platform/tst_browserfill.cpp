@@ -185,8 +185,9 @@ void TestBrowserFill::tracking() {
 }
 
 // A window started before its browser keeps looking, quietly, and connects
-// once the browser of its own profile is up; a Firefox whose one session
-// another program holds is asked again until that program lets go.
+// once the browser of its own profile is up, and again after it restarts; a
+// Firefox whose one session another program holds is asked again until that
+// program lets go.
 void TestBrowserFill::ownBrowserFoundLater() {
     const bool firefox = testBrowser() == TestBrowser::Firefox;
     QTemporaryDir data;
@@ -224,6 +225,16 @@ void TestBrowserFill::ownBrowserFoundLater() {
     }
     QVERIFY(ready.count() > 0 || ready.wait(20000));
     QCOMPARE(browser.protocol(), firefox ? browsers::Protocol::BiDi : browsers::Protocol::DevTools);
+
+    // The browser quits and starts again, on another port: found again.
+    QSignalSpy lost(&browser, &browsers::AnyBrowser::connectionLost);
+    process.kill();
+    QVERIFY(lost.wait(10000));
+    ready.clear();
+    BrowserProcess again(testBrowser(), profile);
+    QVERIFY2(again.ok(), qPrintable(again.error()));
+    QVERIFY(ready.wait(20000));
+    QVERIFY(browser.isConnected());
 }
 
 FillState TestBrowserFill::fillPage(const QString& targetId, const EditorTexts& texts,

@@ -51,6 +51,18 @@ AnyBrowser::AnyBrowser(QObject* parent)
     };
     forward(&m_cdp);
     forward(&m_bidi);
+    // A Firefox of the program's own profile comes back on another port: a
+    // window that looks for its browser starts looking afresh.
+    connect(&m_bidi, &bidi::Browser::connectionLost, this, [this] {
+        if (!m_keepLooking || !m_endpoint.isEmpty() || m_stopped)
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (m_stopped || m_protocol != Protocol::BiDi || m_bidi.isConnected())
+                return;
+            startDevTools(QString());
+            m_lookTimer.start();
+        });
+    });
     connect(&m_cdp, &cdp::Browser::ready, this, [this] {
         if (m_protocol == Protocol::DevTools)
             emit ready();
