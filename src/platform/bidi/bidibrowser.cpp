@@ -11,9 +11,10 @@ namespace bidi {
 namespace {
 
 // Read in the sandbox, like every other look into a page, so the page's own
-// script cannot answer for it. Context info carries no title.
-const QLatin1String PageInfoFunction(
-    "function () { return JSON.stringify([String(document.title), String(location.href)]); }");
+// script cannot answer for it. Context info carries no title. (The address
+// comes from the browser: in Firefox's own pages, such as a new tab, the
+// sandbox sees about:blank.)
+const QLatin1String TitleFunction("function () { return JSON.stringify(String(document.title)); }");
 
 } // namespace
 
@@ -182,15 +183,19 @@ void Browser::readPages(const QStringList& ids, std::function<void()> done) {
     auto pending = std::make_shared<int>(int(ids.size()));
     for (const QString& id : ids) {
         auto document = std::make_shared<Document>(m_connection, id);
-        document->callInWorld(PageInfoFunction, QString(),
-                              [this, document, id, pending, done](bool ok, QString text) {
-                                  const QJsonArray a =
-                                      QJsonDocument::fromJson(text.toUtf8()).array();
-                                  if (ok && a.size() == 2)
-                                      setPage({id, a.at(0).toString(), a.at(1).toString()});
-                                  if (--*pending == 0)
-                                      done();
-                              });
+        document->callInWorld(
+            TitleFunction, QString(), [this, document, id, pending, done](bool ok, QString text) {
+                const QJsonArray a =
+                    QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + "]").array();
+                if (ok && a.size() == 1 && a.at(0).isString())
+                    for (const formfill::PageInfo& p : std::as_const(m_pages))
+                        if (p.targetId == id) {
+                            setPage({id, a.at(0).toString(), p.url});
+                            break;
+                        }
+                if (--*pending == 0)
+                    done();
+            });
     }
 }
 
@@ -273,10 +278,24 @@ void Browser::refreshPages(std::function<void()> done) {
         QTimer::singleShot(0, this, std::move(done));
         return;
     }
-    QStringList ids;
-    for (const formfill::PageInfo& p : std::as_const(m_pages))
-        ids << p.targetId;
-    readPages(ids, std::move(done));
+    // Addresses from the browser, then the titles from the pages.
+    m_connection.send(
+        QStringLiteral("browsingContext.getTree"), {{QStringLiteral("maxDepth"), 0}},
+        [this, done](const Reply& r) {
+            for (const QJsonValue& v : r.result.value(QStringLiteral("contexts")).toArray()) {
+                const QJsonObject c = v.toObject();
+                const QString id = c.value(QStringLiteral("context")).toString();
+                for (const formfill::PageInfo& p : std::as_const(m_pages))
+                    if (p.targetId == id) {
+                        setPage({id, p.title, c.value(QStringLiteral("url")).toString()});
+                        break;
+                    }
+            }
+            QStringList ids;
+            for (const formfill::PageInfo& p : std::as_const(m_pages))
+                ids << p.targetId;
+            readPages(ids, done);
+        });
 }
 
 std::shared_ptr<formfill::FillDocument> Browser::document(const QString& targetId) {
