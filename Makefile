@@ -2,6 +2,7 @@
 # fresh Debian 12 machine: both install missing packages first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+BROWSER ?= chromium
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFORMHAWK_WERROR=ON
 
 .PHONY: all deps configure build run test bench demo screenshots package format clean
@@ -31,7 +32,7 @@ bench: build
 	$(BUILD)/bench/formhawk_fillbench
 
 demo: build
-	BUILD=$(BUILD) scripts/demo
+	BUILD=$(BUILD) BROWSER=$(BROWSER) scripts/demo
 
 screenshots: build
 	scripts/screenshots

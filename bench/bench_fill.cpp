@@ -1,10 +1,12 @@
 // A whole fill run (snapshot, classification, batch write) on generated
-// pages of 1,000 and 10,000 elements in a headless Chromium, and the same
+// pages of 1,000 and 10,000 elements in a headless Chromium and a headless
+// Firefox (one row each), and the same
 // fields filled one round trip per field by playwright-core in the same
 // browser, with the ratios against the goals printed at the end.
-#include "chromiumprocess.h"
+#include "browserprocess.h"
 #include "core/formfill/scandocument.h"
-#include "platform/cdp/cdpbrowser.h"
+#include "pagedriver.h"
+#include "platform/browsers/anybrowser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,14 +77,13 @@ void spin(const bool& done) {
 
 struct Bench {
     QTemporaryDir dir;
-    std::unique_ptr<ChromiumProcess> chromium;
-    cdp::Browser browser;
+    std::unique_ptr<BrowserProcess> process;
+    browsers::AnyBrowser browser;
     std::map<int, QString> targets; // elements -> target id
     std::map<int, QUrl> urls;
     bool ok = false;
 
-    Bench() {
-        QStringList pageUrls;
+    explicit Bench(TestBrowser which) {
         for (int n : {1000, 10000}) {
             const QString path = dir.filePath(QStringLiteral("page_%1.html").arg(n));
             QFile f(path);
@@ -91,47 +92,46 @@ struct Bench {
             f.close();
             urls[n] = QUrl::fromLocalFile(path);
         }
-        chromium = std::make_unique<ChromiumProcess>(QString(), QStringList{urls[1000].toString()});
-        if (!chromium->ok()) {
-            std::fprintf(stderr, "%s\n", qPrintable(chromium->error()));
+        process = std::make_unique<BrowserProcess>(which);
+        if (!process->ok()) {
+            std::fprintf(stderr, "%s\n", qPrintable(process->error()));
             return;
         }
         bool ready = false;
-        QObject::connect(&browser, &cdp::Browser::ready, [&] { ready = true; });
-        browser.start(chromium->webSocket().toString(), QString());
+        QObject::connect(&browser, &browsers::AnyBrowser::ready, [&] { ready = true; });
+        browser.start(process->webSocket().toString(), QString());
         spin(ready);
-        bool created = false;
-        browser.connection().send(QStringLiteral("Target.createTarget"),
-                                  {{QStringLiteral("url"), urls[10000].toString()}}, {},
-                                  [&](const cdp::Reply&) { created = true; });
-        spin(created);
-        // Wait until both pages are known and loaded.
-        for (int tries = 0; tries < 500 && targets.size() < 2; ++tries) {
-            bool refreshed = false;
-            browser.refreshPages([&] { refreshed = true; });
-            spin(refreshed);
-            for (const formfill::PageInfo& p : browser.pages())
-                for (auto& [n, url] : urls)
-                    if (p.url == url.toString() && p.title == QLatin1String("Bench"))
-                        targets[n] = p.targetId;
-            QThread::msleep(20);
-        }
+        // Firefox serves one session: the pages open through the backend's.
+        std::unique_ptr<PageDriver> user;
+        if (which == TestBrowser::Firefox)
+            user = std::make_unique<BiDiPageDriver>(browser.firefox().connection());
+        else
+            user = std::make_unique<CdpPageDriver>(process->webSocket());
+        for (auto& [n, url] : urls)
+            if (const QString id = user->openPage(url); !id.isEmpty())
+                targets[n] = id;
         ok = targets.size() == 2;
     }
 };
 
-Bench& bench() {
-    static Bench b;
-    return b;
+// Rows: 0 Chromium, 1 Firefox. Made on first use; ended before the
+// application object, since ending a Firefox session waits for its answer.
+std::unique_ptr<Bench> benches[2];
+
+Bench& bench(int browser) {
+    if (!benches[browser])
+        benches[browser] =
+            std::make_unique<Bench>(browser == 1 ? TestBrowser::Firefox : TestBrowser::Chromium);
+    return *benches[browser];
 }
 
 void BM_FillRun(benchmark::State& state) {
-    Bench& b = bench();
+    Bench& b = bench(int(state.range(0)));
     if (!b.ok) {
         state.SkipWithError("no browser");
         return;
     }
-    const int n = int(state.range(0));
+    const int n = int(state.range(1));
     int filled = 0;
     for (auto _ : state) {
         formfill::FillRun run({{0, b.browser.document(b.targets[n])}}, texts(), {});
@@ -148,8 +148,11 @@ void BM_FillRun(benchmark::State& state) {
     state.counters["fields"] = filled;
 }
 BENCHMARK(BM_FillRun)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->ArgNames({"browser", "elements"})
+    ->Args({0, 1000})
+    ->Args({0, 10000})
+    ->Args({1, 1000})
+    ->Args({1, 10000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
@@ -177,7 +180,7 @@ double perFieldMedian(Bench& b) {
         return -1;
     }
     QProcess node;
-    node.start(QStringLiteral("node"), {script, b.chromium->webSocket().toString(),
+    node.start(QStringLiteral("node"), {script, b.process->webSocket().toString(),
                                         b.urls[1000].toString(), QStringLiteral("5")});
     if (!node.waitForFinished(300000) || node.exitCode() != 0) {
         std::printf("per-field comparison failed: %s\n", node.readAllStandardError().constData());
@@ -198,18 +201,26 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double small = reporter.medians["1000"];
-    const double large = reporter.medians["10000"];
+    const double small = reporter.medians["browser:0/elements:1000"];
+    const double large = reporter.medians["browser:0/elements:10000"];
     if (small > 0) {
         std::printf("\nfill run, 1,000 elements: median %.1f ms (goal: under 50 ms)\n", small);
         std::printf("fill run, 10,000 elements: median %.1f ms = %.1fx the 1,000-element run "
                     "(goal: at most 12x)\n",
                     large, large / small);
-        const double perField = perFieldMedian(bench());
+        const double perField = perFieldMedian(bench(0));
         if (perField > 0)
             std::printf("per-field filling / fill run: %.1fx (goal: at least 10x)\n",
                         perField / small);
     }
+    const double firefoxSmall = reporter.medians["browser:1/elements:1000"];
+    const double firefoxLarge = reporter.medians["browser:1/elements:10000"];
+    if (firefoxSmall > 0)
+        std::printf("Firefox fill run: 1,000 elements median %.1f ms, 10,000 elements median "
+                    "%.1f ms (%.1fx)\n",
+                    firefoxSmall, firefoxLarge, firefoxLarge / firefoxSmall);
     benchmark::Shutdown();
+    for (std::unique_ptr<Bench>& b : benches)
+        b.reset();
     return 0;
 }

@@ -13,14 +13,17 @@ endif()
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 
 # Layers, most specific folder first, and what each may include.
-set(layers platform/qt platform/cdp platform core gui cli app)
+set(layers platform/qt platform/cdp platform/bidi platform/browsers platform core gui cli app)
 set(allowed_platform/qt platform platform/qt)
 set(allowed_platform/cdp platform platform/cdp)
+set(allowed_platform/bidi platform platform/bidi)
+set(allowed_platform/browsers platform platform/cdp platform/bidi platform/browsers)
 set(allowed_platform platform)
 set(allowed_core core platform)
 set(allowed_gui gui core platform)
-set(allowed_cli cli core platform platform/qt platform/cdp)
-set(allowed_app app cli gui core platform platform/qt platform/cdp)
+set(allowed_cli cli core platform platform/qt platform/cdp platform/bidi platform/browsers)
+set(allowed_app app cli gui core platform platform/qt platform/cdp platform/bidi
+    platform/browsers)
 
 function(layer_of path out)
     foreach(layer IN LISTS layers)

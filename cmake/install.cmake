@@ -35,7 +35,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "Formhawk keeps a catalogue of up to 600 software products and fills the software \
-submission forms of download sites in Chromium, Chrome or Edge with the current product's \
+submission forms of download sites in Chromium, Chrome, Edge or Firefox with the current product's \
 values. It also exports and imports PAD files, exports CSV and builds a plain-text \
 submission report.")
 set(CPACK_PACKAGE_CONTACT "Tarnwick <${FORMHAWK_MAKER_EMAIL}>")
@@ -56,8 +56,8 @@ else()
         "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), \
 libqt6network6 (>= 6.4), libqt6websockets6 (>= 6.4)")
 endif()
-# Filling needs a Chromium-family browser, and links open through xdg-open;
+# Filling needs a Chromium-family browser or Firefox, and links open through xdg-open;
 # the program starts without them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "chromium | google-chrome-stable | microsoft-edge-stable, xdg-utils")
+    "chromium | google-chrome-stable | microsoft-edge-stable | firefox-esr | firefox, xdg-utils")
 include(CPack)

@@ -1,7 +1,7 @@
 // Program entry: a command line runs without a window; otherwise one
 // Formhawk window per data folder opens, or the running one comes forward.
 // This is the composition root of the window: the one place that creates the
-// Qt and DevTools Protocol implementations and hands them to the main window.
+// Qt and browser implementations and hands them to the main window.
 #include "app/appidentity.h"
 #include "app/singleinstance.h"
 #include "app/userinfo.h"
@@ -10,7 +10,7 @@
 #include "core/shellhelpers.h"
 #include "gui/mainwindow.h"
 #include "gui/programicon.h"
-#include "platform/cdp/cdpbrowser.h"
+#include "platform/browsers/anybrowser.h"
 #include "platform/clock.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtdialogs.h"
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     services.dataFolder = dataFolder;
     QtUrlChecker urlChecker;
     services.urlChecker = &urlChecker;
-    cdp::Browser browser;
+    browsers::AnyBrowser browser;
     browser.setKeepLooking(true);
     services.browser = &browser;
     MainWindow window(services);

@@ -5,10 +5,15 @@
 #include "cli/consoledialogs.h"
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/eventwait.h"
+#include "core/formfill/fillsettings.h"
 #include "core/formfill/scandocument.h"
+#include "core/instancelock.h"
 #include "core/records/datafile.h"
-#include "platform/cdp/cdpbrowser.h"
-#include "platform/cdp/cdpdocument.h"
+#include "core/settings.h"
+#include "platform/bidi/firefoxlauncher.h"
+#include "platform/bidi/firefoxprofile.h"
+#include "platform/browsers/anybrowser.h"
+#include "platform/cdp/endpoint.h"
 #include "platform/cdp/launcher.h"
 #include "platform/pagescripts.h"
 #include "platform/qt/qtsettingsstore.h"
@@ -28,6 +33,8 @@ namespace {
 constexpr int ConnectTimeoutMs = 90000;
 // Longest fill run before the command gives up.
 constexpr int FillTimeoutMs = 300000;
+// Longest wait for one answer of the browser.
+constexpr int AnswerTimeoutMs = 11000;
 
 // Takes "--browser ENDPOINT" / "--browser=ENDPOINT" out of `args`.
 bool takeBrowserOption(Context& ctx, QStringList& args, QString* endpoint, int* code) {
@@ -61,7 +68,7 @@ QString nothingAnswers(const QString& endpoint) {
 
 // A connected browser with its window list, refreshed and ready to use.
 struct Session {
-    cdp::Browser browser;
+    browsers::AnyBrowser browser;
     formfill::BrowserWindowList windows;
 };
 
@@ -76,9 +83,9 @@ std::unique_ptr<Session> openSession(Context& ctx, const QString& endpointOption
     bool finished = false;
     QString failure;
     const QMetaObject::Connection onReady =
-        QObject::connect(&session->browser, &cdp::Browser::ready, [&] { finished = true; });
-    const QMetaObject::Connection onUnreachable =
-        QObject::connect(&session->browser, &cdp::Browser::unreachable, [&](const QString& reason) {
+        QObject::connect(&session->browser, &browsers::AnyBrowser::ready, [&] { finished = true; });
+    const QMetaObject::Connection onUnreachable = QObject::connect(
+        &session->browser, &browsers::AnyBrowser::unreachable, [&](const QString& reason) {
             failure = reason;
             finished = true;
         });
@@ -87,7 +94,14 @@ std::unique_ptr<Session> openSession(Context& ctx, const QString& endpointOption
     QObject::disconnect(onReady);
     QObject::disconnect(onUnreachable);
     if (!answered || !failure.isEmpty()) {
-        if (failure.isEmpty() || failure == cdp::howToStartBrowser())
+        // Firefox lets one program at a time drive it; the likeliest one is
+        // the window.
+        if (session->browser.sessionTaken() && formhawkWindowRunning(ctx.dataDir))
+            failure = QStringLiteral(
+                "The Formhawk window open on this data folder is remote-controlling Firefox, and "
+                "Firefox serves one program at a time: fill from the window, or quit it and try "
+                "again.");
+        else if (failure.isEmpty() || failure == cdp::howToStartBrowser())
             failure = endpoint.isEmpty() ? cdp::howToStartBrowser() : nothingAnswers(endpoint);
         *code = ctx.fail(failure);
         return nullptr;
@@ -95,7 +109,7 @@ std::unique_ptr<Session> openSession(Context& ctx, const QString& endpointOption
     // The flag outlives the wait: a late answer has somewhere to go.
     const auto refreshed = std::make_shared<bool>(false);
     session->windows.refresh([refreshed] { *refreshed = true; });
-    waitFor(*refreshed, cdp::Connection::DefaultTimeoutMs + 1000);
+    waitFor(*refreshed, AnswerTimeoutMs);
     return session;
 }
 
@@ -226,7 +240,7 @@ int fill(Context& ctx) {
     if (front >= 0) {
         const auto activated = std::make_shared<bool>(false);
         s->browser.activate(pages.value(front).targetId, [activated] { *activated = true; });
-        waitFor(*activated, cdp::Connection::DefaultTimeoutMs + 1000);
+        waitFor(*activated, AnswerTimeoutMs);
     }
     // A window that closed under the run was not filled, or not completely.
     for (int position : run.closedWindows())
@@ -260,8 +274,6 @@ int formFields(Context& ctx) {
     QList<int> chosen;
     if (!chooseWindows(ctx, windowArgs, false, false, s->windows, &chosen, &code))
         return code;
-    auto document = std::make_shared<cdp::Document>(s->browser.connection(),
-                                                    s->windows.at(chosen[0]).handle.page.targetId);
     // Held by the callback too, so that a late answer has somewhere to go.
     struct Answer {
         bool finished = false;
@@ -269,13 +281,14 @@ int formFields(Context& ctx) {
         QString text;
     };
     const auto answer = std::make_shared<Answer>();
-    document->callInWorld(pagescripts::formValuesFunction(), QString(),
+    s->browser.callInPage(s->windows.at(chosen[0]).handle.page.targetId,
+                          pagescripts::formValuesFunction(), QString(),
                           [answer](bool success, QString text) {
                               answer->ok = success;
                               answer->text = text;
                               answer->finished = true;
                           });
-    if (!waitFor(answer->finished, cdp::Connection::DefaultTimeoutMs + 1000) || !answer->ok)
+    if (!waitFor(answer->finished, AnswerTimeoutMs) || !answer->ok)
         return ctx.fail(QStringLiteral("The page could not be read: %1.").arg(answer->text));
     for (const QJsonValue& v : QJsonDocument::fromJson(answer->text.toUtf8()).array()) {
         const QJsonArray a = v.toArray();
@@ -288,33 +301,56 @@ int formFields(Context& ctx) {
     return ExitOk;
 }
 
-int openBrowser(Context& ctx) {
-    QStringList args = ctx.args;
-    QStringList extra;
-    if (args.removeAll(QStringLiteral("--headless")) > 0)
-        extra << QStringLiteral("--headless");
-    for (const QString& a : args)
-        if (a.startsWith(QLatin1Char('-')))
-            return ctx.usage(QStringLiteral("unknown option '%1'").arg(a));
-    cdp::Launcher launcher;
+// Starts `launcher` (cdp::Launcher or bidi::FirefoxLauncher) on
+// `profileDir` and waits until the browser is ready or has failed.
+template <typename Launcher>
+int runLauncher(Context& ctx, const QString& profileDir, const QStringList& extra,
+                const QStringList& urls) {
+    Launcher launcher;
     bool finished = false;
     QString failure;
     QUrl endpoint;
-    QObject::connect(&launcher, &cdp::Launcher::started, [&](const QUrl& url) {
+    QObject::connect(&launcher, &Launcher::started, [&](const QUrl& url) {
         endpoint = url;
         finished = true;
     });
-    QObject::connect(&launcher, &cdp::Launcher::failed, [&](const QString& reason) {
+    QObject::connect(&launcher, &Launcher::failed, [&](const QString& reason) {
         failure = reason;
         finished = true;
     });
     QDir().mkpath(ctx.dataDir);
-    launcher.start(cdp::ownProfileDir(ctx.dataDir), extra, args);
-    waitFor(finished, 60000);
+    launcher.start(profileDir, extra, urls);
+    waitFor(finished, 70000);
     if (!failure.isEmpty() || endpoint.isEmpty())
         return ctx.fail(failure.isEmpty() ? QStringLiteral("The browser did not start.") : failure);
     ctx.out << "Browser ready for form filling at " << endpoint.toString() << '\n';
     return ExitOk;
+}
+
+int openBrowser(Context& ctx) {
+    using formfill::BrowserChoice;
+    QStringList args = ctx.args;
+    QStringList extra;
+    if (args.removeAll(QStringLiteral("--headless")) > 0)
+        extra << QStringLiteral("--headless");
+    const bool firefox = args.removeAll(QStringLiteral("--firefox")) > 0;
+    const bool chromium = args.removeAll(QStringLiteral("--chromium")) > 0;
+    if (firefox && chromium)
+        return ctx.usage(QStringLiteral("give either --firefox or --chromium"));
+    for (const QString& a : args)
+        if (a.startsWith(QLatin1Char('-')))
+            return ctx.usage(QStringLiteral("unknown option '%1'").arg(a));
+    QtSettingsStore settings;
+    Settings values;
+    readSettingValues(settings, values);
+    const BrowserChoice choice =
+        browsers::installedBrowser(firefox    ? BrowserChoice::Firefox
+                                   : chromium ? BrowserChoice::Chromium
+                                              : formfill::browserChoice(values.fillBrowser));
+    if (choice == BrowserChoice::Firefox)
+        return runLauncher<bidi::FirefoxLauncher>(ctx, bidi::ownFirefoxProfileDir(ctx.dataDir),
+                                                  extra, args);
+    return runLauncher<cdp::Launcher>(ctx, cdp::ownProfileDir(ctx.dataDir), extra, args);
 }
 
 const Registration browserWindowsCommand(
@@ -327,7 +363,8 @@ const Registration formFieldsCommand(
     {QStringLiteral("form-fields"), QStringLiteral("form-fields [--browser ENDPOINT] [--window K]"),
      QStringLiteral("show the form fields of a browser window and their values"), formFields});
 const Registration openBrowserCommand(
-    {QStringLiteral("open-browser"), QStringLiteral("open-browser [--headless] [URL]..."),
+    {QStringLiteral("open-browser"),
+     QStringLiteral("open-browser [--firefox | --chromium] [--headless] [URL]..."),
      QStringLiteral("open a browser for form filling, on Formhawk's own profile"), openBrowser});
 
 } // namespace

@@ -75,6 +75,8 @@ void readSettingValues(const SettingsStore& store, Settings& settings) {
         settings.padmapUrl = *v;
     if (const auto v = nonEmpty(store, "BrowserEndpoint"))
         settings.browserEndpoint = v->trimmed();
+    if (const auto v = nonEmpty(store, "FillBrowser"))
+        settings.fillBrowser = *v;
 }
 
 void readSettings(const SettingsStore& store, Settings& settings, RecordTable& table,
@@ -116,6 +118,7 @@ void writeSettings(SettingsStore& store, const Settings& settings, const RecordT
         store.write(name(f.name), flagText(settings.*(f.flag)));
     store.write(name("PadmapURL"), settings.padmapUrl);
     store.write(name("BrowserEndpoint"), settings.browserEndpoint);
+    store.write(name("FillBrowser"), settings.fillBrowser);
     store.write(name("NotesX"), QString::number(settings.notesX));
     store.write(name("NotesY"), QString::number(settings.notesY));
     store.write(name("NotesW"), QString::number(settings.notesWidth));

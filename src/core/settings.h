@@ -27,6 +27,9 @@ struct Settings {
     int notesHeight = 0;
     // Where to reach the browser for form filling; empty: find it.
     QString browserEndpoint;
+    // Which browser "Open browser for form filling" starts: "Automatic",
+    // "Chromium" or "Firefox".
+    QString fillBrowser = QStringLiteral("Automatic");
 };
 
 // The main window's remembered edges, when the store held valid ones.
@@ -36,7 +39,7 @@ struct WindowPlace {
 };
 
 // Reads the settings themselves: the sites and PADmap addresses, the six
-// flags and the browser endpoint. Missing or empty values keep what is there;
+// flags, the browser endpoint and the browser to open. Missing or empty values keep what is there;
 // a flag is on exactly when its value is "1".
 void readSettingValues(const SettingsStore& store, Settings& settings);
 

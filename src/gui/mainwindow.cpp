@@ -863,7 +863,8 @@ void MainWindow::openBrowserForFilling() {
     if (!m_services.browser)
         return;
     m_services.browser->launchOwnBrowser(
-        m_dataFolder, [this](const QString& reason) { showMessage(m_services.dialogs, reason); });
+        m_dataFolder, formfill::browserChoice(m_settings.fillBrowser),
+        [this](const QString& reason) { showMessage(m_services.dialogs, reason); });
 }
 
 void MainWindow::showOptions() {

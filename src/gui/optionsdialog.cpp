@@ -5,6 +5,7 @@
 #include "core/shellhelpers.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 OptionsDialog::OptionsDialog(Settings& settings, Shell& shell, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent)
@@ -67,6 +69,17 @@ OptionsDialog::OptionsDialog(Settings& settings, Shell& shell, Dialogs& dialogs,
     named(m_skipAfterPadFileCheck, "skipAfterPadFileCheck");
     m_padWarningsCheck = new QCheckBox(QStringLiteral("Show warning when fields skipped"));
     named(m_padWarningsCheck, "padWarningsCheck");
+    auto* fillBrowserLabel = new QLabel(QStringLiteral("Browser to open for form filling:"));
+    named(fillBrowserLabel, "fillBrowserLabel");
+    m_fillBrowserCombo = new QComboBox;
+    named(m_fillBrowserCombo, "fillBrowserCombo");
+    // The item data is the stored settings value.
+    m_fillBrowserCombo->addItem(QStringLiteral("Chromium, Chrome or Edge; else Firefox"),
+                                QStringLiteral("Automatic"));
+    m_fillBrowserCombo->addItem(QStringLiteral("Chromium, Chrome or Edge"),
+                                QStringLiteral("Chromium"));
+    m_fillBrowserCombo->addItem(QStringLiteral("Firefox"), QStringLiteral("Firefox"));
+    fillBrowserLabel->setBuddy(m_fillBrowserCombo);
 
     auto* okButton = new QPushButton(QStringLiteral("&Ok"));
     named(okButton, "okButton");
@@ -82,6 +95,10 @@ OptionsDialog::OptionsDialog(Settings& settings, Shell& shell, Dialogs& dialogs,
     indented->addSpacing(24);
     indented->addWidget(m_padWarningsCheck);
     group->addLayout(indented);
+    auto* fillBrowser = new QHBoxLayout;
+    fillBrowser->addWidget(fillBrowserLabel);
+    fillBrowser->addWidget(m_fillBrowserCombo, 1);
+    group->addLayout(fillBrowser);
 
     auto* padmap = new QHBoxLayout;
     padmap->addWidget(padmapUrlLabel);
@@ -133,6 +150,8 @@ void OptionsDialog::showSettings() {
     m_showProgressCheck->setChecked(m_settings.showFillProgress);
     m_padWarningsCheck->setEnabled(m_skipAfterPadFileCheck->isChecked());
     m_padmapUrlEdit->setText(m_settings.padmapUrl);
+    m_fillBrowserCombo->setCurrentIndex(
+        std::max(0, m_fillBrowserCombo->findData(m_settings.fillBrowser)));
 }
 
 void OptionsDialog::updatePadWarningsEnabled() {
@@ -151,6 +170,7 @@ void OptionsDialog::acceptSettings() {
     m_settings.padWarnings = m_padWarningsCheck->isChecked();
     m_settings.showFillProgress = m_showProgressCheck->isChecked();
     m_settings.padmapUrl = trimmedPadmapUrl(m_padmapUrlEdit->text());
+    m_settings.fillBrowser = m_fillBrowserCombo->currentData().toString();
     accept();
 }
 

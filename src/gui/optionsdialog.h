@@ -1,4 +1,5 @@
-// The options dialog: the on/off settings and the PADmap address. It keeps
+// The options dialog: the on/off settings, the PADmap address and the
+// browser to open for form filling. It keeps
 // nothing of its own; it shows the settings each time it opens and writes
 // them back on Ok.
 #pragma once
@@ -10,6 +11,7 @@
 class Dialogs;
 class Shell;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 
 class OptionsDialog final : public QDialog {
@@ -42,4 +44,5 @@ private:
     QCheckBox* m_skipAfterPadFileCheck;
     QCheckBox* m_padWarningsCheck;
     QLineEdit* m_padmapUrlEdit;
+    QComboBox* m_fillBrowserCombo;
 };

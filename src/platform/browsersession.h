@@ -1,6 +1,7 @@
 // The browser connection as the main window drives it: reached at start
 // through the endpoint setting and kept, and a browser of the program's own
-// started on demand. The DevTools Protocol backend implements it.
+// started on demand. The browser chooser of the platform layer implements
+// it over the DevTools Protocol and WebDriver BiDi backends.
 #pragma once
 
 #include <QString>
@@ -9,6 +10,10 @@
 namespace formfill {
 
 class BrowserBackend;
+
+// Which browser "Open browser for form filling" starts: the first installed
+// of Chromium, Chrome and Edge, else Firefox; or the one named.
+enum class BrowserChoice { Automatic, Chromium, Firefox };
 
 class BrowserSession {
 public:
@@ -22,10 +27,10 @@ public:
     virtual void start(const QString& endpoint, const QString& dataFolder) = 0;
     virtual bool isConnected() const = 0;
 
-    // Starts a browser of the program's own, on its profile in
+    // Starts a browser of the program's own (`choice`), on its profile in
     // `dataFolder`, and connects to it once it is up; `failed` gets the
     // reason in plain words when it cannot be started.
-    virtual void launchOwnBrowser(const QString& dataFolder,
+    virtual void launchOwnBrowser(const QString& dataFolder, BrowserChoice choice,
                                   std::function<void(const QString& reason)> failed) = 0;
 };
 

@@ -1,9 +1,13 @@
 // The form filling commands, run as separate processes against a headless
-// Chromium: listing, choosing windows, settings, exit codes, and the
-// browser Formhawk opens for itself.
-#include "cdptesthelpers.h"
-#include "chromiumprocess.h"
+// browser (FORMHAWK_TEST_BROWSER: one CTest entry each for Chromium and
+// Firefox): listing, choosing windows, settings, exit codes, the browser
+// Formhawk opens for itself, and a Firefox whose one session is taken.
+#include "browserprocess.h"
+#include "core/instancelock.h"
 #include "core/records/productrecord.h"
+#include "pagedriver.h"
+#include "platform/bidi/bidibrowser.h"
+#include "platform/bidi/firefoxprofile.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -35,6 +39,7 @@ private slots:
     void pageLostDuringFill_data();
     void pageLostDuringFill();
     void openBrowser();
+    void firefoxSessionTaken();
 
 private:
     Run formhawk(const QStringList& args);
@@ -42,8 +47,9 @@ private:
     void writeSettings(const QByteArray& ini);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<ChromiumProcess> m_chromium;
-    cdp::Connection m_user;
+    std::unique_ptr<BrowserProcess> m_browser;
+    // Takes no lasting session: the commands under test need Firefox's one.
+    std::unique_ptr<PageDriver> m_user;
     QString m_port;
 };
 
@@ -85,12 +91,16 @@ void TestFillCli::initTestCase() {
     QVERIFY(
         writeAll(m_dir.filePath(QStringLiteral("data/programs.dat")),
                  QByteArray(reinterpret_cast<const char*>(r.bytes.data()), ProductRecord::Size)));
-    m_chromium = std::make_unique<ChromiumProcess>(
-        QString(), QStringList{fixtureUrl(QStringLiteral("submit.html")).toString()});
-    QVERIFY2(m_chromium->ok(), qPrintable(m_chromium->error()));
-    m_port = QString::number(m_chromium->port());
-    QVERIFY(openConnection(m_user, m_chromium->webSocket()));
-    QVERIFY(waitForTitle(m_user, QStringLiteral("Submit your software")));
+    m_browser = std::make_unique<BrowserProcess>(
+        testBrowser(), QString(),
+        QStringList{fixtureUrl(QStringLiteral("submit.html")).toString()});
+    QVERIFY2(m_browser->ok(), qPrintable(m_browser->error()));
+    m_port = QString::number(m_browser->port());
+    if (m_browser->browser() == TestBrowser::Firefox)
+        m_user = std::make_unique<BiDiPageDriver>(m_browser->webSocket());
+    else
+        m_user = std::make_unique<CdpPageDriver>(m_browser->webSocket());
+    QVERIFY(m_user->waitForTitle(QStringLiteral("Submit your software")));
 }
 
 void TestFillCli::init() {
@@ -117,7 +127,7 @@ void TestFillCli::fillOneWindow() {
 }
 
 void TestFillCli::severalWindows() {
-    const QString second = openPage(m_user, fixtureUrl(QStringLiteral("padfirst.html")));
+    const QString second = m_user->openPage(fixtureUrl(QStringLiteral("padfirst.html")));
     QVERIFY(!second.isEmpty());
 
     Run r = formhawk(
@@ -147,28 +157,28 @@ void TestFillCli::severalWindows() {
                   QStringLiteral("--browser"), m_port});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QStringLiteral("Windows processed: 2\nTotal fields filled: 4\n"));
-    closePage(m_user, second);
+    m_user->closePage(second);
 }
 
 // A page cannot send escape sequences to the terminal through its field
 // names, types or values.
 void TestFillCli::refusedFieldsAreTold() {
-    const QString second = openPage(m_user, fixtureUrl(QStringLiteral("refused.html")));
+    const QString second = m_user->openPage(fixtureUrl(QStringLiteral("refused.html")));
     QVERIFY(!second.isEmpty());
     const Run r = formhawk({QStringLiteral("fill"), QStringLiteral("1"), QStringLiteral("--window"),
                             QStringLiteral("2"), QStringLiteral("--browser"), m_port});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QStringLiteral("Windows processed: 1\nTotal fields filled: 1\n"
                                    "Fields the pages refused: 1\n"));
-    closePage(m_user, second);
+    m_user->closePage(second);
 }
 
 void TestFillCli::pageTextIsEscaped() {
-    const QString page = openPage(m_user, fixtureUrl(QStringLiteral("controls.html")));
+    const QString page = m_user->openPage(fixtureUrl(QStringLiteral("controls.html")));
     QVERIFY(!page.isEmpty());
     const Run r = formhawk({QStringLiteral("form-fields"), QStringLiteral("--window"),
                             QStringLiteral("2"), QStringLiteral("--browser"), m_port});
-    closePage(m_user, page);
+    m_user->closePage(page);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QStringLiteral("na\\x1b[2Jme (input te\\x1bxt): red\\x1b[31m\\x9b1m\\x07bell\n"
                                    "notes (textarea): two\\nlines\\tand\\x1b]0;owned\\x07\n"));
@@ -229,6 +239,10 @@ void TestFillCli::pageLostDuringFill_data() {
 }
 
 void TestFillCli::pageLostDuringFill() {
+    // While the command holds Firefox's one session, the test has no way in
+    // to close the page; tst_browserfill closes it under the backend.
+    if (testBrowser() == TestBrowser::Firefox)
+        QSKIP("closing or crashing a page from outside needs a second session");
     QFETCH(bool, crash);
     QFETCH(QString, out);
     QFETCH(QString, err);
@@ -258,26 +272,89 @@ void TestFillCli::pageLostDuringFill() {
 
 // The browser Formhawk starts for itself is found without any setting.
 void TestFillCli::openBrowser() {
-    const Run started = formhawk({QStringLiteral("open-browser"), QStringLiteral("--headless"),
-                                  fixtureUrl(QStringLiteral("listing.html")).toString()});
+    const bool firefox = testBrowser() == TestBrowser::Firefox;
+    QStringList args{QStringLiteral("open-browser"), QStringLiteral("--headless"),
+                     fixtureUrl(QStringLiteral("listing.html")).toString()};
+    if (firefox)
+        args.insert(1, QStringLiteral("--firefox"));
+    const Run started = formhawk(args);
     QCOMPARE(started.exitCode, 0);
-    const QString profile = m_dir.filePath(QStringLiteral("data/browser-profile"));
-    QVERIFY(QFile::exists(profile + QStringLiteral("/DevToolsActivePort")));
-    cdp::Connection own;
-    const QList<QByteArray> port =
-        readAll(profile + QStringLiteral("/DevToolsActivePort")).split('\n');
-    QVERIFY(openConnection(own, QUrl(QStringLiteral("ws://127.0.0.1:%1%2")
-                                         .arg(QString::fromLatin1(port.value(0)),
-                                              QString::fromLatin1(port.value(1))))));
-    const bool loaded = waitForTitle(own, QStringLiteral("Listing only"));
+    std::unique_ptr<PageDriver> own;
+    std::function<void()> closeBrowser;
+    cdp::Connection ownCdp;
+    if (firefox) {
+        const QString profile = m_dir.filePath(QStringLiteral("data/firefox-profile"));
+        const std::optional<QUrl> url = bidi::readBiDiServerFile(profile);
+        QVERIFY(url);
+        QVERIFY2(readAll(profile + QStringLiteral("/user.js"))
+                     .contains("user_pref(\"browser.shell.checkDefaultBrowser\", false);"),
+                 "the profile asks no first-run questions");
+        own = std::make_unique<BiDiPageDriver>(*url);
+        closeBrowser = [url] {
+            bidi::Connection c;
+            c.open(*url, 10000);
+            spinUntil([&] { return c.isOpen(); });
+            bidiCall(c, QStringLiteral("session.new"),
+                     {{QStringLiteral("capabilities"), QJsonObject{}}});
+            bidiCall(c, QStringLiteral("browser.close"));
+            spinUntil([&] { return !c.isOpen(); });
+        };
+    } else {
+        const QString profile = m_dir.filePath(QStringLiteral("data/browser-profile"));
+        QVERIFY(QFile::exists(profile + QStringLiteral("/DevToolsActivePort")));
+        const QList<QByteArray> port =
+            readAll(profile + QStringLiteral("/DevToolsActivePort")).split('\n');
+        const QUrl url(
+            QStringLiteral("ws://127.0.0.1:%1%2")
+                .arg(QString::fromLatin1(port.value(0)), QString::fromLatin1(port.value(1))));
+        QVERIFY(openConnection(ownCdp, url));
+        own = std::make_unique<CdpPageDriver>(url);
+        closeBrowser = [&] {
+            call(ownCdp, QStringLiteral("Browser.close"));
+            spinUntil([&] { return !ownCdp.isOpen(); });
+        };
+    }
+    const bool loaded = own->waitForTitle(QStringLiteral("Listing only"));
     const Run listed = formhawk({QStringLiteral("browser-windows")});
     // Close the browser before checking, so that a failure leaves nothing behind.
-    call(own, QStringLiteral("Browser.close"));
-    spinUntil([&] { return !own.isOpen(); });
+    own.reset();
+    closeBrowser();
     QVERIFY(loaded);
     QCOMPARE(listed.exitCode, 0);
     QCOMPARE(listed.out, QStringLiteral("1.  Listing only [%1]\n")
                              .arg(fixtureUrl(QStringLiteral("listing.html")).toString().toLower()));
+}
+
+// Firefox lets one program at a time drive it. A command that finds its
+// session taken says so, naming the Formhawk window when one runs on the
+// data folder, and takes nothing from the holder.
+void TestFillCli::firefoxSessionTaken() {
+    if (testBrowser() != TestBrowser::Firefox)
+        QSKIP("only Firefox limits its sessions");
+    bidi::Connection holder;
+    holder.open(m_browser->webSocket(), 10000);
+    QVERIFY(spinUntil([&] { return holder.isOpen(); }));
+    QVERIFY(bidiCall(holder, QStringLiteral("session.new"),
+                     {{QStringLiteral("capabilities"), QJsonObject{}}})
+                .ok);
+    Run r = formhawk({QStringLiteral("browser-windows"), QStringLiteral("--browser"), m_port});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("formhawk: %1\n").arg(bidi::sessionTakenMessage()));
+
+    // This process plays the window: it holds the data folder's lock.
+    const std::unique_ptr<QLockFile> window = formhawkLock(m_dir.filePath(QStringLiteral("data")));
+    QVERIFY(window->tryLock());
+    r = formhawk(
+        {QStringLiteral("fill"), QStringLiteral("1"), QStringLiteral("--browser"), m_port});
+    window->unlock();
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith(QStringLiteral("formhawk: The Formhawk window open on this data "
+                                             "folder is remote-controlling Firefox")),
+             qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+    // The holder's session is still its own.
+    QVERIFY(bidiCall(holder, QStringLiteral("browsingContext.getTree")).ok);
+    QVERIFY(bidiCall(holder, QStringLiteral("session.end")).ok);
 }
 
 QTEST_GUILESS_MAIN(TestFillCli)

@@ -131,6 +131,7 @@ void TestSettings::writeAfterRun() {
         {QStringLiteral("ShowFillProgress"), QStringLiteral("1")},
         {QStringLiteral("PadmapURL"), QStringLiteral("https://example.org/padmap.txt")},
         {QStringLiteral("BrowserEndpoint"), QString()},
+        {QStringLiteral("FillBrowser"), QStringLiteral("Automatic")},
         {QStringLiteral("NotesX"), QStringLiteral("-1")},
         {QStringLiteral("NotesY"), QStringLiteral("0")},
         {QStringLiteral("NotesW"), QStringLiteral("0")},

@@ -1,14 +1,15 @@
-// The Fill command from the main window against headless Chromium: the
-// selection dialog, the progress window, the PAD message and bringing the
-// filled window to the front.
+// The Fill command from the main window against headless Chromium (and,
+// once, Firefox): the selection dialog, the progress window, the PAD message
+// and bringing the filled window to the front.
+#include "browserprocess.h"
 #include "cdptesthelpers.h"
-#include "chromiumprocess.h"
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/fillcommand.h"
 #include "core/formfill/scandocument.h"
 #include "gui/fillprogresswindow.h"
 #include "mainwindowharness.h"
-#include "platform/cdp/cdpbrowser.h"
+#include "pagedriver.h"
+#include "platform/browsers/anybrowser.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -92,6 +93,7 @@ private slots:
     void textsNameTheBrowser();
     void windowClosedDuringRunIsSkipped();
     void crashedPageStaysListed();
+    void firefoxWindowFillsAndComesForward();
 
 private:
     // Shows exactly these fixture pages, in this order.
@@ -101,7 +103,7 @@ private:
 
     std::unique_ptr<ChromiumProcess> m_chromium;
     cdp::Connection m_user; // plays the user opening and closing pages
-    std::unique_ptr<cdp::Browser> m_browser;
+    std::unique_ptr<browsers::AnyBrowser> m_browser;
 };
 
 void TestFillGui::initTestCase() {
@@ -111,7 +113,7 @@ void TestFillGui::initTestCase() {
 }
 
 void TestFillGui::init() {
-    m_browser = std::make_unique<cdp::Browser>();
+    m_browser = std::make_unique<browsers::AnyBrowser>();
 }
 
 void TestFillGui::cleanup() {
@@ -388,6 +390,45 @@ void TestFillGui::crashedPageStaysListed() {
     QCOMPARE(form.browserWindows().at(0).handle.page.targetId, ids[0]);
     closePage(m_user, ids[0]);
     QVERIFY(spinUntil([&] { return form.browserWindows().count() == 0; }));
+}
+
+// The window drives Firefox as it drives Chromium: it finds it at the
+// endpoint, lists its tabs in tab order, fills the chosen one and brings it
+// to the front.
+void TestFillGui::firefoxWindowFillsAndComesForward() {
+    BrowserProcess firefox(TestBrowser::Firefox, QString(),
+                           {fixtureUrl(QStringLiteral("listing.html")).toString(),
+                            fixtureUrl(QStringLiteral("fillgui.html")).toString()});
+    QVERIFY2(firefox.ok(), qPrintable(firefox.error()));
+    Harness h;
+    h.writeRecords({QStringLiteral("Hawk Editor")});
+    h.store.values.insert(QStringLiteral("BrowserEndpoint"), QString::number(firefox.port()));
+    MainWindow& form = h.start(m_browser.get());
+    QVERIFY(spinUntil([&] { return form.browserWindows().count() == 2; }, 20000));
+    QCOMPARE(m_browser->protocol(), browsers::Protocol::BiDi);
+    QStringList lines;
+    answerSelection([&](QDialog* d, QListWidget* list) {
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        list->item(1)->setSelected(true);
+        click(d, "okButton");
+    });
+    ProgressSeen seen;
+    closeProgressWhenDone(form, seen);
+    h.click("fillButton");
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("1.  Listing only [file:")), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("2.  Fill me [file:")), qPrintable(lines[1]));
+    QCOMPARE(seen.filled, QStringLiteral("1"));
+    // The window holds Firefox's one session: the test reads through it.
+    BiDiPageDriver user(m_browser->firefox().connection());
+    const QString id = form.browserWindows().at(1).handle.page.targetId;
+    QCOMPARE(user.inPage(id,
+                         QStringLiteral("function () { return JSON.stringify("
+                                        "document.getElementsByName('program_name')[0].value"
+                                        " + '|' + document.visibilityState); }"),
+                         QString()),
+             QStringLiteral("\"Hawk Editor|visible\""));
 }
 
 QTEST_MAIN(TestFillGui)

@@ -99,6 +99,8 @@ private slots:
     void optionsApplyAndCancel();
     void padmapButtonOpensWebAddresses_data();
     void padmapButtonOpensWebAddresses();
+    void browserToOpenInOptions_data();
+    void browserToOpenInOptions();
     void hintsOffShowsNoTooltip();
     void settingsWrittenAtEnd();
     void reportAndPost();
@@ -805,6 +807,37 @@ void TestMainWindow::padmapButtonOpensWebAddresses() {
     options.findChild<QPushButton*>(QStringLiteral("openPadmapButton"))->click();
     QCOMPARE(shell.opened, opened.isEmpty() ? QStringList() : QStringList{opened});
     QCOMPARE(dialogs.titles(), message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+// The browser "Open browser for form filling" starts: shown as stored (an
+// unknown value as automatic) and stored as chosen on Ok.
+void TestMainWindow::browserToOpenInOptions_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("default, Firefox chosen")
+        << QStringLiteral("Automatic") << QStringLiteral("Automatic") << QStringLiteral("Firefox");
+    QTest::newRow("Firefox, Chromium chosen")
+        << QStringLiteral("Firefox") << QStringLiteral("Firefox") << QStringLiteral("Chromium");
+    QTest::newRow("unknown value, automatic chosen")
+        << QStringLiteral("Opera") << QStringLiteral("Automatic") << QStringLiteral("Automatic");
+}
+
+void TestMainWindow::browserToOpenInOptions() {
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, chosen);
+    Settings settings;
+    settings.fillBrowser = stored;
+    ScriptedShell shell;
+    RecordingDialogs dialogs;
+    OptionsDialog options(settings, shell, dialogs);
+    options.show();
+    auto* combo = options.findChild<QComboBox*>(QStringLiteral("fillBrowserCombo"));
+    QCOMPARE(combo->currentData().toString(), shown);
+    combo->setCurrentIndex(combo->findData(chosen));
+    options.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    QCOMPARE(settings.fillBrowser, chosen);
 }
 
 void TestMainWindow::hintsOffShowsNoTooltip() {

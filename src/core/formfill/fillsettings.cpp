@@ -10,6 +10,14 @@ FillSettings readFillSettings(const SettingsStore& store) {
     return {s.skipAfterPadFile, s.padWarnings, s.showFillProgress};
 }
 
+BrowserChoice browserChoice(const QString& value) {
+    if (value == QLatin1String("Chromium"))
+        return BrowserChoice::Chromium;
+    if (value == QLatin1String("Firefox"))
+        return BrowserChoice::Firefox;
+    return BrowserChoice::Automatic;
+}
+
 QString readBrowserEndpoint(const SettingsStore& store) {
     Settings s;
     readSettingValues(store, s);

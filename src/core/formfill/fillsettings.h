@@ -1,6 +1,7 @@
 // The settings the Fill command reads, and where the browser is found.
 #pragma once
 
+#include "platform/browsersession.h"
 #include "platform/settingsstore.h"
 
 namespace formfill {
@@ -20,5 +21,9 @@ FillSettings readFillSettings(const SettingsStore& store);
 QString readBrowserEndpoint(const SettingsStore& store);
 
 inline constexpr const char* BrowserEndpointKey = "BrowserEndpoint";
+
+// The "FillBrowser" value as a choice: "Chromium", "Firefox", anything else
+// automatic.
+BrowserChoice browserChoice(const QString& value);
 
 } // namespace formfill

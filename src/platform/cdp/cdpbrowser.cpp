@@ -17,7 +17,8 @@ QString howToStartBrowser() {
         "No browser to fill was found: run 'formhawk open-browser' (or \"Open browser for form "
         "filling\") to start one, or start Chromium, Chrome or Edge with "
         "--remote-debugging-port=9222 and a profile of its own, or turn on remote debugging at "
-        "chrome://inspect/#remote-debugging.");
+        "chrome://inspect/#remote-debugging, or start Firefox with --remote-debugging-port 9222 "
+        "and a profile of its own.");
 }
 
 Browser::Browser(QObject* parent)

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "platform/browserbackend.h"
-#include "platform/browsersession.h"
 #include "platform/cdp/cdpconnection.h"
 #include "platform/cdp/endpoint.h"
 
@@ -17,7 +16,7 @@ namespace cdp {
 
 class Launcher;
 
-class Browser final : public formfill::BrowserBackend, public formfill::BrowserSession {
+class Browser final : public formfill::BrowserBackend {
     Q_OBJECT
 public:
     explicit Browser(QObject* parent = nullptr);
@@ -27,15 +26,14 @@ public:
     // it shows (`pageAdded`, in the browser's order) and emits `ready`.
     // When none answers, `unreachable` tells why. After a connection is
     // lost, the same candidates are tried again every few seconds.
-    void start(const QString& endpoint, const QString& dataFolder) override;
+    void start(const QString& endpoint, const QString& dataFolder);
     void stop();
-    bool isConnected() const override { return m_ready; }
-    formfill::BrowserBackend& backend() override { return *this; }
+    bool isConnected() const { return m_ready; }
     // Starts the first installed of Chromium, Chrome and Edge on the
     // profile in `dataFolder`, then connects to it instead of any browser
     // connected before.
     void launchOwnBrowser(const QString& dataFolder,
-                          std::function<void(const QString& reason)> failed) override;
+                          std::function<void(const QString& reason)> failed);
     QList<formfill::PageInfo> pages() const { return m_pages; }
     // The connection, for callers that need protocol calls of their own.
     Connection& connection() { return m_connection; }

@@ -1,7 +1,9 @@
-// The browser backend against a real headless Chromium: tracking of pages,
-// filling of fixture forms, and values that must arrive verbatim.
+// The DevTools Protocol backend against a real headless Chromium, for what
+// only it does: finding the browser through its profile's port file, finding
+// it again after it comes back, and pages whose renderer crashed. The fill
+// itself is tested for every browser in tst_browserfill.
+#include "browserprocess.h"
 #include "cdptesthelpers.h"
-#include "chromiumprocess.h"
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/scandocument.h"
 #include "platform/cdp/cdpbrowser.h"
@@ -63,12 +65,6 @@ class TestCdp : public QObject {
 private slots:
     void initTestCase();
     void tracking();
-    void fill_data();
-    void fill();
-    void controlledInput();
-    void refusedValues();
-    void valuesArriveVerbatim();
-    void pageChangedSinceSnapshot();
     void crashedPage();
 
 private:
@@ -160,188 +156,6 @@ FillState TestCdp::fillPage(const QString& targetId, const EditorTexts& texts, b
     if (run.failed())
         qWarning("%s", qPrintable(run.error()));
     return run.state();
-}
-
-void TestCdp::fill_data() {
-    QTest::addColumn<QString>("page");
-    QTest::addColumn<bool>("secondUrl");
-    QTest::addColumn<bool>("skipAfterPad");
-    QTest::addColumn<int>("filled");
-    QTest::addColumn<bool>("padFirst");
-    QTest::addColumn<QStringList>("expected");
-
-    const QStringList submitWithoutDownloads{
-        QStringLiteral("ProgName=Hawk Editor"),
-        QStringLiteral("version=2.1"),
-        QStringLiteral("file_size=1048576"),
-        QStringLiteral("company_url=https://tarnwick.example/"),
-        QStringLiteral("homepage=https://tarnwick.example/hawk"),
-        QStringLiteral("download=https://tarnwick.example/hawk.zip"),
-        QStringLiteral("short_description=A small editor"),
-        QStringLiteral("screenshot=https://tarnwick.example/shot.png"),
-        QStringLiteral("price=was here"),
-        QStringLiteral("secret=https://tarnwick.example/buy"),
-        QStringLiteral("requirements=64 MB RAM"),
-        QStringLiteral("AuthorName=Ada Lane"),
-        QStringLiteral("COMPANY NAME=Tarnwick Software"),
-        QStringLiteral("contactname=Tarnwick Software"),
-        QStringLiteral("e-mail=ada@example.com"),
-        QStringLiteral("lastupdate=15/03/2023"),
-        QStringLiteral("keywords=editor,text"),
-        QStringLiteral("limitations=30 days"),
-        QStringLiteral("icon=https://tarnwick.example/icon.png"),
-        QStringLiteral("platform=Linux,Win11"),
-        QStringLiteral("telephone=+44 20 7946 0000"),
-        QStringLiteral("license=Shareware"),
-        QStringLiteral("PAD_URL=hidden stays"),
-        QStringLiteral("program_title_date=2020-01-01"),
-        QStringLiteral("website_check=on"),
-        QStringLiteral("description=input description stays"),
-        QStringLiteral("DESCRIPTION=Line one\nLine two"),
-    };
-    const QStringList selects{QStringLiteral("LISTING=Major Update"),
-                              QStringLiteral("license_type=Shareware"),
-                              QStringLiteral("os=Windows")};
-    // The browser keeps a text area's line breaks as "\n".
-    QTest::newRow("every kind, two download URLs")
-        << QStringLiteral("submit.html") << true << false << 23 << false
-        << submitWithoutDownloads +
-               QStringList{QStringLiteral("DOWNLOAD_URLS=https://tarnwick.example/hawk.zip\nhttps:/"
-                                          "/mirror.example/hawk.zip")} +
-               selects;
-    QTest::newRow("every kind, one download URL")
-        << QStringLiteral("submit.html") << false << false << 23 << false
-        << submitWithoutDownloads +
-               QStringList{QStringLiteral("DOWNLOAD_URLS=https://tarnwick.example/hawk.zip")} +
-               selects;
-    const QString pad = QStringLiteral("https://tarnwick.example/hawk.xml");
-    QTest::newRow("PAD first, skip on")
-        << QStringLiteral("padfirst.html") << true << true << 1 << true
-        << QStringList{QStringLiteral("pad_url=") + pad, QStringLiteral("program_name="),
-                       QStringLiteral("listing="), QStringLiteral("email=")};
-    QTest::newRow("PAD first, skip off")
-        << QStringLiteral("padfirst.html") << true << false << 3 << false
-        << QStringList{QStringLiteral("pad_url=") + pad, QStringLiteral("program_name=Hawk Editor"),
-                       QStringLiteral("listing="), // no option "Major Update"
-                       QStringLiteral("email=ada@example.com")};
-    QTest::newRow("PAD second, skip on")
-        << QStringLiteral("padsecond.html") << true << true << 3 << false
-        << QStringList{QStringLiteral("program_name=Hawk Editor"), QStringLiteral("pad_url=") + pad,
-                       QStringLiteral("email=ada@example.com")};
-    QTest::newRow("LISTING changed, not counted")
-        << QStringLiteral("listing.html") << true << false << 0 << false
-        << QStringList{QStringLiteral("LISTING=Major Update")};
-}
-
-void TestCdp::fill() {
-    QFETCH(QString, page);
-    QFETCH(bool, secondUrl);
-    QFETCH(bool, skipAfterPad);
-    QFETCH(int, filled);
-    QFETCH(bool, padFirst);
-    QFETCH(QStringList, expected);
-    const QString id = openPage(m_user, fixtureUrl(page));
-    QVERIFY(!id.isEmpty());
-    EditorTexts texts = productTexts();
-    if (!secondUrl)
-        texts[Field::DownloadURL2].clear();
-    const FillState state = fillPage(id, texts, skipAfterPad);
-    QCOMPARE(formValues(m_user, id), expected);
-    QCOMPARE(state.totalFilled, filled);
-    QCOMPARE(state.padFirstInDocument, padFirst);
-    // The frame's field is never entered.
-    if (page == QLatin1String("submit.html"))
-        QCOMPARE(
-            inPage(m_user, id,
-                   QStringLiteral("function () { return JSON.stringify(document.querySelector("
-                                  "'iframe').contentDocument.querySelector('input').value); }")),
-            QStringLiteral("\"\""));
-    closePage(m_user, id);
-}
-
-void TestCdp::controlledInput() {
-    const QString id = openPage(m_user, fixtureUrl(QStringLiteral("react.html")));
-    const FillState state = fillPage(id, productTexts(), false);
-    QCOMPARE(state.totalFilled, 1);
-    // The component's state, which the page mirrors into #state.
-    QCOMPARE(inPage(m_user, id,
-                    QStringLiteral("function () { return JSON.stringify("
-                                   "document.getElementById('state').textContent); }")),
-             QStringLiteral("\"Hawk Editor\""));
-    closePage(m_user, id);
-}
-
-// A number field given text stays empty and is counted as refused, not
-// filled; a list without the value keeps the choice it had.
-void TestCdp::refusedValues() {
-    const QString id = openPage(m_user, fixtureUrl(QStringLiteral("refused.html")));
-    const FillState state = fillPage(id, productTexts(), false);
-    QCOMPARE(formValues(m_user, id),
-             (QStringList{QStringLiteral("program_name=Hawk Editor"), QStringLiteral("email="),
-                          QStringLiteral("listing=Beta")}));
-    QCOMPARE(state.totalFilled, 1);
-    QCOMPARE(state.totalRefused, 1);
-    closePage(m_user, id);
-}
-
-void TestCdp::valuesArriveVerbatim() {
-    const QString id = openPage(m_user, fixtureUrl(QStringLiteral("safety.html")));
-    EditorTexts texts;
-    texts[Field::ProductName] =
-        QStringLiteral("a\"b'c\\d</script><script>document.title='pwned'</script>${document.title="
-                       "'pwned'}");
-    texts[Field::LongDesc] = QStringLiteral("<img src=x onerror=\"document.title='pwned'\">\u2028"
-                                            "`;document.title='pwned';`\n😀");
-    texts[Field::Email] = QStringLiteral("');document.title='pwned';('");
-    const FillState state = fillPage(id, texts, false);
-    QCOMPARE(state.totalFilled, 3);
-    QCOMPARE(formValues(m_user, id),
-             (QStringList{QStringLiteral("program_name=") + texts[Field::ProductName],
-                          QStringLiteral("long_description=") + texts[Field::LongDesc],
-                          QStringLiteral("email=") + texts[Field::Email]}));
-    spinUntil([] { return false; }, 200); // time for an image error to fire, were there one
-    QCOMPARE(inPage(m_user, id,
-                    QStringLiteral("function () { return JSON.stringify([document.title, "
-                                   "document.images.length, document.scripts.length]); }")),
-             QStringLiteral("[\"Safety\",0,1]"));
-    closePage(m_user, id);
-}
-
-// A write whose element changed since the snapshot is skipped, not put into
-// whatever now stands at that position.
-void TestCdp::pageChangedSinceSnapshot() {
-    const QString id = openPage(m_user, fixtureUrl(QStringLiteral("padsecond.html")));
-    auto doc = m_browser.document(id);
-    Snapshot snapshot;
-    bool done = false;
-    doc->snapshot([&](Snapshot s) {
-        snapshot = s;
-        done = true;
-    });
-    QVERIFY(spinUntil([&] { return done; }));
-    QCOMPARE(snapshot.elements.size(), 3);
-    inPage(m_user, id,
-           QStringLiteral("function () { const f = document.forms[0];"
-                          " f.insertBefore(document.createElement('input'), f.firstChild); }"));
-    const QList<PlannedWrite> plan = planWrites(snapshot, productTexts());
-    QList<WriteItem> items;
-    for (const PlannedWrite& w : plan)
-        items << w.item;
-    WriteResult result;
-    done = false;
-    doc->write(items, [&](WriteResult r) {
-        result = r;
-        done = true;
-    });
-    QVERIFY(spinUntil([&] { return done; }));
-    doc->close();
-    QVERIFY(result.ok);
-    QCOMPARE(result.outcomes,
-             (QList<WriteOutcome>{WriteOutcome::Moved, WriteOutcome::Moved, WriteOutcome::Moved}));
-    QCOMPARE(formValues(m_user, id),
-             (QStringList{QStringLiteral("="), QStringLiteral("program_name="),
-                          QStringLiteral("pad_url="), QStringLiteral("email=")}));
-    closePage(m_user, id);
 }
 
 // A page whose renderer crashed before the fill is reported at once, in

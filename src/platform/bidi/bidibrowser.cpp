@@ -1,0 +1,313 @@
+#include "platform/bidi/bidibrowser.h"
+
+#include "platform/bidi/bididocument.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace bidi {
+namespace {
+
+// Read in the sandbox, like every other look into a page, so the page's own
+// script cannot answer for it. Context info carries no title. (The address
+// comes from the browser: in Firefox's own pages, such as a new tab, the
+// sandbox sees about:blank.)
+const QLatin1String TitleFunction("function () { return JSON.stringify(String(document.title)); }");
+
+} // namespace
+
+QString sessionTakenMessage() {
+    return QStringLiteral("Firefox is already remote-controlled by another program (it serves one "
+                          "at a time). Quit that program, or restart Firefox, and try again.");
+}
+
+Browser::Browser(QObject* parent)
+    : formfill::BrowserBackend(parent) {
+    m_reconnectTimer.setInterval(2000);
+    m_reconnectTimer.setSingleShot(true);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, [this] {
+        if (!m_stopped)
+            m_connection.open(m_url, 10000);
+    });
+    connect(&m_connection, &Connection::opened, this, &Browser::onOpened);
+    connect(&m_connection, &Connection::closed, this, &Browser::onClosed);
+    connect(&m_connection, &Connection::eventReceived, this, &Browser::onEvent);
+}
+
+Browser::~Browser() {
+    m_stopped = true;
+    endSession();
+}
+
+void Browser::start(const QUrl& url) {
+    m_url = url;
+    m_stopped = false;
+    m_sessionTaken = false;
+    m_reportedFailure = false;
+    m_reconnectTimer.stop();
+    if (m_connection.isOpen())
+        endSession();
+    m_connection.open(url, 10000);
+}
+
+void Browser::stop() {
+    m_stopped = true;
+    m_reconnectTimer.stop();
+    endSession();
+}
+
+void Browser::endSession() {
+    const bool wasReady = m_ready;
+    m_ready = false;
+    if (m_connection.isOpen() && m_sessionActive) {
+        // Firefox keeps a session whose connection closed, and refuses every
+        // other program until it restarts: the session is ended, and its
+        // end answered, before the connection closes.
+        m_sessionActive = false;
+        auto answered = std::make_shared<bool>(false);
+        QEventLoop loop;
+        m_connection.send(
+            QStringLiteral("session.end"), {},
+            [answered, &loop](const Reply&) {
+                *answered = true;
+                loop.quit();
+            },
+            {}, 3000);
+        if (!*answered && QCoreApplication::instance())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (m_connection.isOpen())
+        m_connection.close();
+    if (wasReady) {
+        m_pages.clear();
+        emit connectionLost();
+    }
+}
+
+void Browser::fail(const QString& reason) {
+    m_ready = false;
+    m_enumerating = false;
+    // A window that keeps looking is told once, not at every try.
+    if (!m_reportedFailure)
+        emit unreachable(reason);
+    m_reportedFailure = true;
+    endSession();
+}
+
+void Browser::onClosed(const QString& reason, bool wasOpen, bool) {
+    const bool wasReady = m_ready;
+    m_sessionActive = false;
+    m_ready = false;
+    m_enumerating = false;
+    if (wasReady) {
+        m_pages.clear();
+        emit connectionLost();
+    } else if (!wasOpen && !m_stopped && !m_reportedFailure) {
+        m_reportedFailure = true;
+        emit unreachable(QStringLiteral("%1: %2").arg(m_url.toString(), reason));
+    }
+    if (!m_stopped && (m_keepLooking || wasReady))
+        m_reconnectTimer.start();
+}
+
+void Browser::onOpened() {
+    // Nothing beyond what filling needs: no capabilities asked for.
+    m_connection.send(
+        QStringLiteral("session.new"), {{QStringLiteral("capabilities"), QJsonObject{}}},
+        [this](const Reply& r) {
+            if (!r.ok) {
+                m_sessionTaken = r.message.contains(QLatin1String("Maximum number of active "
+                                                                  "sessions"));
+                fail(m_sessionTaken
+                         ? sessionTakenMessage()
+                         : QStringLiteral("Firefox refused a session: %1.").arg(r.message));
+                return;
+            }
+            m_sessionTaken = false;
+            m_sessionActive = true;
+            m_enumerating = true;
+            m_pages.clear();
+            m_connection.send(
+                QStringLiteral("session.subscribe"),
+                {{QStringLiteral("events"),
+                  QJsonArray{QStringLiteral("browsingContext.contextCreated"),
+                             QStringLiteral("browsingContext.contextDestroyed"),
+                             QStringLiteral("browsingContext.navigationStarted"),
+                             QStringLiteral("browsingContext.fragmentNavigated"),
+                             QStringLiteral("browsingContext.historyUpdated"),
+                             QStringLiteral("browsingContext.domContentLoaded"),
+                             QStringLiteral("browsingContext.load")}}},
+                [this](const Reply& s) {
+                    if (!s.ok)
+                        return fail(
+                            QStringLiteral("Firefox did not report its pages: %1.").arg(s.message));
+                    listPages();
+                });
+        });
+}
+
+// The pages open now, in the order the browser lists them (its windows,
+// then their tabs).
+void Browser::listPages() {
+    m_connection.send(
+        QStringLiteral("browsingContext.getTree"), {{QStringLiteral("maxDepth"), 0}},
+        [this](const Reply& r) {
+            if (!r.ok)
+                return fail(QStringLiteral("Firefox did not list its pages: %1.").arg(r.message));
+            m_pages.clear();
+            QStringList ids;
+            for (const QJsonValue& v : r.result.value(QStringLiteral("contexts")).toArray()) {
+                const QJsonObject c = v.toObject();
+                const QString id = c.value(QStringLiteral("context")).toString();
+                m_pages.append({id, QString(), c.value(QStringLiteral("url")).toString()});
+                ids << id;
+            }
+            readPages(ids, [this] {
+                m_enumerating = false;
+                m_ready = true;
+                m_reportedFailure = false;
+                for (const formfill::PageInfo& page : std::as_const(m_pages))
+                    emit pageAdded(page);
+                emit ready();
+            });
+        });
+}
+
+void Browser::readPages(const QStringList& ids, std::function<void()> done) {
+    if (ids.isEmpty()) {
+        QTimer::singleShot(0, this, std::move(done));
+        return;
+    }
+    auto pending = std::make_shared<int>(int(ids.size()));
+    for (const QString& id : ids) {
+        auto document = std::make_shared<Document>(m_connection, id);
+        document->callInWorld(
+            TitleFunction, QString(), [this, document, id, pending, done](bool ok, QString text) {
+                const QJsonArray a =
+                    QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + "]").array();
+                if (ok && a.size() == 1 && a.at(0).isString())
+                    for (const formfill::PageInfo& p : std::as_const(m_pages))
+                        if (p.targetId == id) {
+                            setPage({id, a.at(0).toString(), p.url});
+                            break;
+                        }
+                if (--*pending == 0)
+                    done();
+            });
+    }
+}
+
+void Browser::setPage(const formfill::PageInfo& page) {
+    for (formfill::PageInfo& p : m_pages) {
+        if (p.targetId != page.targetId)
+            continue;
+        if (p.title != page.title || p.url != page.url) {
+            p = page;
+            if (!m_enumerating)
+                emit pageChanged(page);
+        }
+        return;
+    }
+}
+
+void Browser::addPage(const QString& context, const QString& url) {
+    for (const formfill::PageInfo& p : std::as_const(m_pages))
+        if (p.targetId == context)
+            return;
+    const formfill::PageInfo page{context, QString(), url};
+    m_pages.append(page);
+    emit pageAdded(page);
+}
+
+void Browser::removePage(const QString& context) {
+    for (qsizetype i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i].targetId == context) {
+            m_pages.removeAt(i);
+            if (!m_enumerating)
+                emit pageRemoved(context);
+            return;
+        }
+}
+
+void Browser::onEvent(const QString& method, const QJsonObject& params) {
+    const QString context = params.value(QStringLiteral("context")).toString();
+    if (method == QLatin1String("browsingContext.contextDestroyed")) {
+        removePage(context);
+        return;
+    }
+    // The list and its order are those of browsingContext.getTree until the
+    // start-up list is out; events replayed by the subscription add nothing.
+    if (m_enumerating || !m_ready)
+        return;
+    if (method == QLatin1String("browsingContext.contextCreated")) {
+        // Frames have a parent; only tabs and windows are listed.
+        if (params.value(QStringLiteral("parent")).isNull())
+            addPage(context, params.value(QStringLiteral("url")).toString());
+        return;
+    }
+    bool known = false;
+    for (const formfill::PageInfo& p : std::as_const(m_pages))
+        known = known || p.targetId == context;
+    if (!known)
+        return;
+    if (method == QLatin1String("browsingContext.navigationStarted") ||
+        method == QLatin1String("browsingContext.fragmentNavigated") ||
+        method == QLatin1String("browsingContext.historyUpdated")) {
+        for (formfill::PageInfo& p : m_pages)
+            if (p.targetId == context) {
+                const QString url = params.value(QStringLiteral("url")).toString();
+                if (!url.isEmpty() && url != p.url) {
+                    p.url = url;
+                    emit pageChanged(p);
+                }
+            }
+    }
+    // A loaded document has its title (or soon will; a refresh reads it
+    // again).
+    if (method == QLatin1String("browsingContext.domContentLoaded") ||
+        method == QLatin1String("browsingContext.load") ||
+        method == QLatin1String("browsingContext.fragmentNavigated") ||
+        method == QLatin1String("browsingContext.historyUpdated"))
+        readPages({context}, [] {});
+}
+
+void Browser::refreshPages(std::function<void()> done) {
+    if (!m_ready) {
+        QTimer::singleShot(0, this, std::move(done));
+        return;
+    }
+    // Addresses from the browser, then the titles from the pages.
+    m_connection.send(
+        QStringLiteral("browsingContext.getTree"), {{QStringLiteral("maxDepth"), 0}},
+        [this, done](const Reply& r) {
+            for (const QJsonValue& v : r.result.value(QStringLiteral("contexts")).toArray()) {
+                const QJsonObject c = v.toObject();
+                const QString id = c.value(QStringLiteral("context")).toString();
+                for (const formfill::PageInfo& p : std::as_const(m_pages))
+                    if (p.targetId == id) {
+                        setPage({id, p.title, c.value(QStringLiteral("url")).toString()});
+                        break;
+                    }
+            }
+            QStringList ids;
+            for (const formfill::PageInfo& p : std::as_const(m_pages))
+                ids << p.targetId;
+            readPages(ids, done);
+        });
+}
+
+std::shared_ptr<formfill::FillDocument> Browser::document(const QString& targetId) {
+    return std::make_shared<Document>(m_connection, targetId);
+}
+
+void Browser::activate(const QString& targetId, std::function<void()> done) {
+    // Selects the tab in its window and gives that window the focus; how far
+    // the window comes forward is up to the window manager.
+    m_connection.send(
+        QStringLiteral("browsingContext.activate"), {{QStringLiteral("context"), targetId}},
+        [done](const Reply&) { done(); }, targetId);
+}
+
+} // namespace bidi

@@ -1,0 +1,78 @@
+// The browser backend over WebDriver BiDi, for Firefox: one connection and
+// one session for the whole run (Firefox serves a single session at a
+// time), the top-level browsing contexts of every window followed through
+// events, and page documents read and filled in a sandbox realm.
+#pragma once
+
+#include "platform/bidi/bidiconnection.h"
+#include "platform/browserbackend.h"
+
+#include <QTimer>
+
+namespace bidi {
+
+class Browser final : public formfill::BrowserBackend {
+    Q_OBJECT
+public:
+    explicit Browser(QObject* parent = nullptr);
+    // Ends the session, so that the next program may take it.
+    ~Browser() override;
+
+    // Connects to the WebDriver BiDi server at `url`, starts a session,
+    // reports the open pages (`pageAdded`, in the browser's order) and
+    // emits `ready`. When it cannot, `unreachable` tells why; with
+    // setKeepLooking it then tries again every few seconds, as after a lost
+    // connection.
+    void start(const QUrl& url);
+    // Ends the session and the connection; no retries follow.
+    void stop();
+    bool isConnected() const { return m_ready; }
+    // The last start was refused because another program holds Firefox's
+    // one remote-control session.
+    bool sessionTaken() const { return m_sessionTaken; }
+    QList<formfill::PageInfo> pages() const { return m_pages; }
+    // The connection, for callers that need protocol calls of their own.
+    Connection& connection() { return m_connection; }
+
+    void setKeepLooking(bool keepLooking) { m_keepLooking = keepLooking; }
+    void setReconnectInterval(int ms) { m_reconnectTimer.setInterval(ms); }
+
+    void refreshPages(std::function<void()> done) override;
+    std::shared_ptr<formfill::FillDocument> document(const QString& targetId) override;
+    void activate(const QString& targetId, std::function<void()> done) override;
+
+signals:
+    void ready();
+    void unreachable(const QString& reason);
+
+private:
+    void onOpened();
+    void onClosed(const QString& reason, bool wasOpen, bool nobodyListening);
+    void onEvent(const QString& method, const QJsonObject& params);
+    void fail(const QString& reason);
+    void listPages();
+    // Reads title and address of `ids` in the pages, one script call each,
+    // all sent at once; `done` runs when every answer is in.
+    void readPages(const QStringList& ids, std::function<void()> done);
+    void setPage(const formfill::PageInfo& page);
+    void addPage(const QString& context, const QString& url);
+    void removePage(const QString& context);
+    void endSession();
+
+    Connection m_connection;
+    QTimer m_reconnectTimer;
+    QUrl m_url;
+    bool m_ready = false;
+    bool m_enumerating = false;
+    bool m_stopped = true;
+    bool m_keepLooking = false;
+    bool m_sessionTaken = false;
+    bool m_sessionActive = false;
+    bool m_reportedFailure = false;
+    QList<formfill::PageInfo> m_pages;
+};
+
+// The plain-words reason given when another program holds the session.
+QString sessionTakenMessage();
+
+} // namespace bidi

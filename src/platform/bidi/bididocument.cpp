@@ -1,0 +1,134 @@
+#include "platform/bidi/bididocument.h"
+
+#include "platform/bidi/bidiconnection.h"
+#include "platform/bidi/scriptresult.h"
+#include "platform/pagescripts.h"
+
+#include <QJsonArray>
+
+namespace bidi {
+namespace {
+
+// A failure's own marker at the start of its text, so that the snapshot and
+// write can tell a closed or navigated page from other failures.
+const QLatin1String ClosedMark("closed:");
+const QLatin1String NavigatedMark("navigated:");
+
+// What a failed command says of the page: gone, showing another document,
+// or neither.
+QString failureText(const Reply& reply) {
+    if (reply.error == Connection::contextGoneError())
+        return ClosedMark + reply.message;
+    // The realm went with the document it belonged to.
+    if (reply.message.contains(QLatin1String("destroyed")) ||
+        reply.message.contains(QLatin1String("discarded")) ||
+        reply.message.contains(QLatin1String("no such realm")) ||
+        reply.error == QLatin1String("no such handle"))
+        return NavigatedMark + reply.message;
+    return reply.message.isEmpty() ? reply.error : reply.message;
+}
+
+formfill::Snapshot failedSnapshot(QString error) {
+    using formfill::Snapshot;
+    Snapshot s;
+    s.status = Snapshot::Status::Failed;
+    if (error.startsWith(ClosedMark)) {
+        s.status = Snapshot::Status::Closed;
+        error = error.mid(ClosedMark.size());
+    } else if (error.startsWith(NavigatedMark)) {
+        s.status = Snapshot::Status::NoDocument;
+        error = error.mid(NavigatedMark.size());
+    }
+    s.error = QStringLiteral("The page could not be read: %1.").arg(error);
+    return s;
+}
+
+formfill::WriteResult failedWrite(const QString& error, qsizetype count) {
+    using formfill::WriteOutcome;
+    formfill::WriteResult result;
+    const bool closed = error.startsWith(ClosedMark);
+    if (closed || error.startsWith(NavigatedMark)) {
+        // The page went away or elsewhere since it was read: nothing of the
+        // batch belongs to it any more.
+        result.closed = closed;
+        result.outcomes = QList<WriteOutcome>(count, WriteOutcome::Moved);
+        return result;
+    }
+    return {false, false, QStringLiteral("The page could not be filled: %1.").arg(error), {}};
+}
+
+} // namespace
+
+Document::Document(Connection& connection, QString context)
+    : m_connection(&connection)
+    , m_context(std::move(context)) {}
+
+void Document::callInWorld(const QString& functionDeclaration, const QString& argument,
+                           std::function<void(bool ok, QString result)> done, int timeoutMs) {
+    call(
+        functionDeclaration, argument,
+        [done](bool ok, QString text) {
+            if (!ok) {
+                if (text.startsWith(ClosedMark))
+                    text = text.mid(ClosedMark.size());
+                else if (text.startsWith(NavigatedMark))
+                    text = text.mid(NavigatedMark.size());
+            }
+            done(ok, text);
+        },
+        timeoutMs);
+}
+
+void Document::call(const QString& functionDeclaration, const QString& argument,
+                    std::function<void(bool ok, QString result)> done, int timeoutMs) {
+    if (!m_connection) {
+        done(false, QStringLiteral("not connected to the browser"));
+        return;
+    }
+    QJsonArray arguments;
+    if (!argument.isNull())
+        arguments.append(stringArgument(argument));
+    const QJsonObject params{
+        {QStringLiteral("functionDeclaration"), functionDeclaration},
+        {QStringLiteral("awaitPromise"), false},
+        {QStringLiteral("target"),
+         QJsonObject{{QStringLiteral("context"), m_context},
+                     {QStringLiteral("sandbox"), pagescripts::isolatedWorldName()}}},
+        {QStringLiteral("arguments"), arguments},
+        {QStringLiteral("resultOwnership"), QStringLiteral("none")}};
+    m_connection->send(
+        QStringLiteral("script.callFunction"), params,
+        [done](const Reply& r) {
+            if (!r.ok)
+                return done(false, failureText(r));
+            const ScriptResult result = scriptResult(r.result);
+            done(result.ok, result.ok ? result.value : result.error);
+        },
+        m_context, timeoutMs);
+}
+
+void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
+    call(
+        pagescripts::snapshotFunction(), QString(),
+        [done](bool ok, QString text) {
+            done(ok ? pagescripts::parseSnapshot(text) : failedSnapshot(text));
+        },
+        60000);
+}
+
+void Document::write(const QList<formfill::WriteItem>& items,
+                     std::function<void(formfill::WriteResult)> done) {
+    const qsizetype count = items.size();
+    call(
+        pagescripts::writeFunction(), pagescripts::writeArgument(items),
+        [done, count](bool ok, QString text) {
+            if (!ok)
+                return done(failedWrite(text, count));
+            formfill::WriteResult result;
+            result.outcomes = pagescripts::parseWriteCodes(text, count);
+            done(result);
+        },
+        60000);
+}
+
+} // namespace bidi

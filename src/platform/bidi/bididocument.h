@@ -1,0 +1,41 @@
+// A page's document over WebDriver BiDi. Every call runs one page function
+// with script.callFunction in a sandbox realm of the page's top-level
+// browsing context: the realm shares the page's DOM but none of its
+// scripts. A snapshot and a batch write cost one round trip each.
+#pragma once
+
+#include "platform/filldocument.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace bidi {
+
+class Connection;
+
+class Document final : public formfill::FillDocument,
+                       public std::enable_shared_from_this<Document> {
+public:
+    Document(Connection& connection, QString context);
+
+    void snapshot(std::function<void(formfill::Snapshot)> done) override;
+    void write(const QList<formfill::WriteItem>& items,
+               std::function<void(formfill::WriteResult)> done) override;
+
+    // Runs `functionDeclaration` in the sandbox with the JSON text
+    // `argument` (none when null), and hands back the JSON text it returns
+    // or, when it fails, the reason.
+    void callInWorld(const QString& functionDeclaration, const QString& argument,
+                     std::function<void(bool ok, QString result)> done, int timeoutMs = 10000);
+
+private:
+    // As callInWorld, with a failure's text marked when the page closed or
+    // navigated away.
+    void call(const QString& functionDeclaration, const QString& argument,
+              std::function<void(bool ok, QString result)> done, int timeoutMs);
+
+    QPointer<Connection> m_connection;
+    QString m_context;
+};
+
+} // namespace bidi

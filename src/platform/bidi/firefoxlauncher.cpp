@@ -1,0 +1,149 @@
+#include "platform/bidi/firefoxlauncher.h"
+
+#include "platform/bidi/firefoxprofile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace bidi {
+namespace {
+
+constexpr int PollMs = 100;
+constexpr int StartTimeoutMs = 60000;
+
+// Firefox applies user.js over its stored preferences at every start.
+const char* const ProfilePreferences[][2]{
+    {"browser.shell.checkDefaultBrowser", "false"},
+    {"browser.startup.homepage_override.mstone", "\"ignore\""},
+    {"browser.startup.upgradeDialog.enabled", "false"},
+    {"startup.homepage_welcome_url", "\"\""},
+    {"startup.homepage_welcome_url.additional", "\"\""},
+    {"startup.homepage_override_url", "\"\""},
+    {"browser.aboutwelcome.enabled", "false"},
+    {"trailhead.firstrun.didSeeAboutWelcome", "true"},
+    {"datareporting.policy.dataSubmissionEnabled", "false"},
+    {"datareporting.policy.firstRunURL", "\"\""},
+    {"datareporting.healthreport.uploadEnabled", "false"},
+    {"toolkit.telemetry.enabled", "false"},
+    {"toolkit.telemetry.unified", "false"},
+    {"toolkit.telemetry.reportingpolicy.firstRun", "false"},
+    {"app.update.auto", "false"},
+    {"app.update.enabled", "false"},
+    {"app.update.background.enabled", "false"},
+    {"app.normandy.enabled", "false"},
+    {"app.shield.optoutstudies.enabled", "false"},
+    {"messaging-system.rsexperimentloader.enabled", "false"},
+    {"extensions.update.enabled", "false"},
+    {"extensions.getAddons.cache.enabled", "false"},
+    {"browser.safebrowsing.update.enabled", "false"},
+    {"browser.safebrowsing.downloads.remote.enabled", "false"},
+    {"network.captive-portal-service.enabled", "false"},
+    {"network.connectivity-service.enabled", "false"},
+    {"browser.newtabpage.activity-stream.feeds.topsites", "false"},
+    {"browser.newtabpage.activity-stream.feeds.section.topstories", "false"},
+    {"browser.newtabpage.activity-stream.showSponsored", "false"},
+    {"browser.newtabpage.activity-stream.showSponsoredTopSites", "false"},
+    {"browser.topsites.contile.enabled", "false"},
+    {"browser.region.network.url", "\"\""},
+    {"browser.ping-centre.telemetry", "false"},
+};
+
+} // namespace
+
+QString findFirefoxExecutable() {
+    for (const char* name : {"firefox", "firefox-esr"}) {
+        const QString path = QStandardPaths::findExecutable(QLatin1String(name));
+        if (!path.isEmpty())
+            return path;
+    }
+#if defined(Q_OS_WIN)
+    const QStringList known{QStringLiteral("C:/Program Files/Mozilla Firefox/firefox.exe")};
+#elif defined(Q_OS_MACOS)
+    const QStringList known{QStringLiteral("/Applications/Firefox.app/Contents/MacOS/firefox")};
+#else
+    const QStringList known;
+#endif
+    for (const QString& path : known)
+        if (QFile::exists(path))
+            return path;
+    return {};
+}
+
+QStringList firefoxArguments(const QString& profileDir, const QStringList& extraArguments,
+                             const QStringList& urls) {
+    // Port 0: Firefox picks a free loopback port and names it in
+    // WebDriverBiDiServer.json. --no-remote keeps the start from being
+    // handed to another running Firefox.
+    QStringList args{QStringLiteral("--profile"), profileDir, QStringLiteral("--no-remote"),
+                     QStringLiteral("--remote-debugging-port"), QStringLiteral("0")};
+    args << extraArguments;
+    args << urls;
+    return args;
+}
+
+bool writeProfilePreferences(const QString& profileDir) {
+    QSaveFile file(QDir(profileDir).filePath(QStringLiteral("user.js")));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text = "// Written by Formhawk for its own Firefox profile.\n";
+    for (const auto& [name, value] : ProfilePreferences)
+        text += QByteArray("user_pref(\"") + name + "\", " + value + ");\n";
+    file.write(text);
+    return file.commit();
+}
+
+FirefoxLauncher::FirefoxLauncher(QObject* parent)
+    : QObject(parent) {
+    m_poll.setInterval(PollMs);
+    connect(&m_poll, &QTimer::timeout, this, &FirefoxLauncher::poll);
+}
+
+void FirefoxLauncher::start(const QString& profileDir, const QStringList& extraArguments,
+                            const QStringList& urls) {
+    m_profileDir = profileDir;
+    m_pid = 0;
+    m_waitedMs = 0;
+    // A Firefox already running on this profile takes no new flags; use it.
+    if (const std::optional<QUrl> url = readBiDiServerFile(profileDir); url && listening(*url)) {
+        QTimer::singleShot(0, this, [this, u = *url] { emit started(u); });
+        return;
+    }
+    const QString exe = findFirefoxExecutable();
+    auto fail = [this](const QString& reason) {
+        QTimer::singleShot(0, this, [this, reason] { emit failed(reason); });
+    };
+    if (exe.isEmpty())
+        return fail(QStringLiteral("Firefox is not installed on this computer."));
+    if (!QDir().mkpath(profileDir) || !writeProfilePreferences(profileDir))
+        return fail(QStringLiteral("Cannot create the browser profile folder %1.")
+                        .arg(QDir::toNativeSeparators(profileDir)));
+    QFile::remove(QDir(profileDir).filePath(QStringLiteral("WebDriverBiDiServer.json")));
+    QProcess process;
+    process.setProgram(exe);
+    process.setArguments(firefoxArguments(profileDir, extraArguments, urls));
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached(&m_pid))
+        return fail(QStringLiteral("Cannot start %1.").arg(QDir::toNativeSeparators(exe)));
+    m_poll.start();
+}
+
+void FirefoxLauncher::poll() {
+    m_waitedMs += PollMs;
+    if (const std::optional<QUrl> url = readBiDiServerFile(m_profileDir)) {
+        m_poll.stop();
+        emit started(*url);
+        return;
+    }
+    if (m_waitedMs >= StartTimeoutMs) {
+        m_poll.stop();
+        emit failed(QStringLiteral("Firefox started but did not open its remote control port "
+                                   "within %1 seconds.")
+                        .arg(StartTimeoutMs / 1000));
+    }
+}
+
+} // namespace bidi

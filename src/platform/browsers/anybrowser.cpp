@@ -1,0 +1,347 @@
+#include "platform/browsers/anybrowser.h"
+
+#include "platform/bidi/bididocument.h"
+#include "platform/bidi/firefoxlauncher.h"
+#include "platform/bidi/firefoxprofile.h"
+#include "platform/cdp/cdpdocument.h"
+#include "platform/cdp/endpoint.h"
+#include "platform/cdp/launcher.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+
+namespace browsers {
+
+formfill::BrowserChoice installedBrowser(formfill::BrowserChoice choice) {
+    using formfill::BrowserChoice;
+    if (choice != BrowserChoice::Automatic)
+        return choice;
+    if (!cdp::findBrowserExecutable().isEmpty())
+        return BrowserChoice::Chromium;
+    if (!bidi::findFirefoxExecutable().isEmpty())
+        return BrowserChoice::Firefox;
+    return BrowserChoice::Automatic;
+}
+
+AnyBrowser::AnyBrowser(QObject* parent)
+    : formfill::BrowserBackend(parent) {
+    // Only the backend in use speaks for this one.
+    auto forward = [this](formfill::BrowserBackend* from) {
+        connect(from, &formfill::BrowserBackend::pageAdded, this,
+                [this, from](const formfill::PageInfo& page) {
+                    if (active() == from)
+                        emit pageAdded(page);
+                });
+        connect(from, &formfill::BrowserBackend::pageChanged, this,
+                [this, from](const formfill::PageInfo& page) {
+                    if (active() == from)
+                        emit pageChanged(page);
+                });
+        connect(from, &formfill::BrowserBackend::pageRemoved, this,
+                [this, from](const QString& id) {
+                    if (active() == from)
+                        emit pageRemoved(id);
+                });
+        connect(from, &formfill::BrowserBackend::connectionLost, this, [this, from] {
+            if (active() == from)
+                emit connectionLost();
+        });
+    };
+    forward(&m_cdp);
+    forward(&m_bidi);
+    // A Firefox of the program's own profile comes back on another port: a
+    // window that looks for its browser starts looking afresh.
+    connect(&m_bidi, &bidi::Browser::connectionLost, this, [this] {
+        if (!m_keepLooking || !m_endpoint.isEmpty() || m_stopped)
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (m_stopped || m_protocol != Protocol::BiDi || m_bidi.isConnected())
+                return;
+            startDevTools(QString());
+            m_lookTimer.start();
+        });
+    });
+    connect(&m_cdp, &cdp::Browser::ready, this, [this] {
+        if (m_protocol == Protocol::DevTools)
+            emit ready();
+    });
+    connect(&m_cdp, &cdp::Browser::unreachable, this, [this](const QString& reason) {
+        if (m_protocol != Protocol::DevTools)
+            return;
+        if (m_endpoint.isEmpty() && !m_triedFirefoxPort) {
+            m_triedFirefoxPort = true;
+            return probeFirefoxPort([this, reason] { emit unreachable(reason); });
+        }
+        emit unreachable(reason);
+    });
+    connect(&m_bidi, &bidi::Browser::ready, this, [this] {
+        if (m_protocol == Protocol::BiDi)
+            emit ready();
+    });
+    connect(&m_bidi, &bidi::Browser::unreachable, this, [this](const QString& reason) {
+        if (m_protocol == Protocol::BiDi)
+            emit unreachable(reason);
+    });
+    m_lookTimer.setInterval(2000);
+    connect(&m_lookTimer, &QTimer::timeout, this, &AnyBrowser::lookForOwnFirefox);
+}
+
+AnyBrowser::~AnyBrowser() {
+    m_stopped = true;
+    m_lookTimer.stop();
+    m_bidi.stop();
+    m_cdp.stop();
+}
+
+formfill::BrowserBackend* AnyBrowser::active() {
+    switch (m_protocol) {
+    case Protocol::DevTools:
+        return &m_cdp;
+    case Protocol::BiDi:
+        return &m_bidi;
+    case Protocol::None:
+        break;
+    }
+    return nullptr;
+}
+
+bool AnyBrowser::isConnected() const {
+    return (m_protocol == Protocol::DevTools && m_cdp.isConnected()) ||
+           (m_protocol == Protocol::BiDi && m_bidi.isConnected());
+}
+
+void AnyBrowser::setKeepLooking(bool keepLooking) {
+    m_keepLooking = keepLooking;
+    m_cdp.setKeepLooking(keepLooking);
+    m_bidi.setKeepLooking(keepLooking);
+}
+
+void AnyBrowser::setReconnectInterval(int ms) {
+    m_cdp.setReconnectInterval(ms);
+    m_bidi.setReconnectInterval(ms);
+    m_lookTimer.setInterval(ms);
+}
+
+void AnyBrowser::use(Protocol protocol) {
+    if (protocol == m_protocol)
+        return;
+    const bool wasConnected = isConnected();
+    if (m_protocol == Protocol::DevTools)
+        m_cdp.stop();
+    else if (m_protocol == Protocol::BiDi)
+        m_bidi.stop();
+    m_protocol = protocol;
+    // The old backend's pages went with it, whenever its socket says so.
+    if (wasConnected)
+        emit connectionLost();
+}
+
+void AnyBrowser::stop() {
+    m_stopped = true;
+    m_lookTimer.stop();
+    use(Protocol::None);
+}
+
+void AnyBrowser::start(const QString& endpoint, const QString& dataFolder) {
+    m_endpoint = endpoint.trimmed();
+    m_dataFolder = dataFolder;
+    m_stopped = false;
+    m_triedFirefoxPort = false;
+    m_lookTimer.stop();
+    const QString& e = m_endpoint;
+    if (e.isEmpty()) {
+        // The program's own browsers first: a Chromium, then a Firefox.
+        if (const auto url = cdp::readDevToolsActivePort(cdp::ownProfileDir(dataFolder));
+            url && bidi::listening(*url))
+            return startDevTools(e);
+        if (const auto url = bidi::readBiDiServerFile(bidi::ownFirefoxProfileDir(dataFolder));
+            url && bidi::listening(*url))
+            return startBiDi(*url);
+        startDevTools(e);
+        if (m_keepLooking)
+            m_lookTimer.start();
+        return;
+    }
+    if (e.startsWith(QLatin1String("ws://"), Qt::CaseInsensitive)) {
+        const QUrl url(e, QUrl::StrictMode);
+        if (url.path() == QLatin1String("/session"))
+            return startBiDi(url);
+        return startDevTools(e);
+    }
+    QString error;
+    const auto candidates = cdp::endpointCandidates(e, dataFolder, &error);
+    if (!candidates || candidates->isEmpty()) {
+        use(Protocol::None);
+        QTimer::singleShot(0, this, [this, error] { emit unreachable(error); });
+        return;
+    }
+    probe(candidates->first().httpVersion, e);
+}
+
+// Chromium answers GET /json/version with its WebSocket address (or, when
+// it asks its user first, 404 and a DevToolsActivePort file naming the
+// port); Firefox answers 404 and serves WebDriver BiDi at /session.
+void AnyBrowser::probe(const QUrl& versionUrl, const QString& endpoint) {
+    QNetworkRequest request(versionUrl);
+    request.setTransferTimeout(3000);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = m_network.get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, versionUrl, endpoint] {
+        reply->deleteLater();
+        if (m_stopped || endpoint != m_endpoint)
+            return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 404) {
+            QStringList dirs{cdp::ownProfileDir(m_dataFolder)};
+            dirs += cdp::userProfileDirs();
+            for (const QString& dir : dirs)
+                if (const auto file = cdp::readDevToolsActivePort(dir);
+                    file && file->port() == versionUrl.port())
+                    return startDevTools(endpoint);
+            return startBiDi(bidi::sessionUrl(versionUrl.host(), versionUrl.port()));
+        }
+        if (status == 0 && m_keepLooking) {
+            // Nothing answers yet; which browser it will be is not known.
+            use(Protocol::None);
+            QTimer::singleShot(m_lookTimer.interval(), this, [this, versionUrl, endpoint] {
+                if (!m_stopped && endpoint == m_endpoint)
+                    probe(versionUrl, endpoint);
+            });
+            return;
+        }
+        startDevTools(endpoint);
+    });
+}
+
+// The classic port may be a Firefox started by hand: it answers 404 where
+// Chromium would name its WebSocket.
+void AnyBrowser::probeFirefoxPort(std::function<void()> otherwise) {
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:9222/json/version")));
+    request.setTransferTimeout(3000);
+    QNetworkReply* reply = m_network.get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, otherwise] {
+        reply->deleteLater();
+        if (m_stopped || !m_endpoint.isEmpty() || m_protocol != Protocol::DevTools ||
+            m_cdp.isConnected())
+            return;
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 404) {
+            QStringList dirs{cdp::ownProfileDir(m_dataFolder)};
+            dirs += cdp::userProfileDirs();
+            bool chromium = false;
+            for (const QString& dir : dirs)
+                if (const auto file = cdp::readDevToolsActivePort(dir);
+                    file && file->port() == 9222)
+                    chromium = true;
+            if (!chromium)
+                return startBiDi(bidi::sessionUrl(QStringLiteral("127.0.0.1"), 9222));
+        }
+        otherwise();
+    });
+}
+
+void AnyBrowser::lookForOwnFirefox() {
+    if (m_stopped || !m_endpoint.isEmpty() || isConnected() || m_protocol == Protocol::BiDi) {
+        m_lookTimer.stop();
+        return;
+    }
+    if (const auto url = bidi::readBiDiServerFile(bidi::ownFirefoxProfileDir(m_dataFolder));
+        url && bidi::listening(*url)) {
+        m_lookTimer.stop();
+        startBiDi(*url);
+        return;
+    }
+    // A Firefox started by hand on the classic port, after the window.
+    probeFirefoxPort([] {});
+}
+
+void AnyBrowser::startDevTools(const QString& endpoint) {
+    use(Protocol::DevTools);
+    m_cdp.stop();
+    m_cdp.start(endpoint, m_dataFolder);
+}
+
+void AnyBrowser::startBiDi(const QUrl& url) {
+    use(Protocol::BiDi);
+    m_bidi.start(url);
+}
+
+void AnyBrowser::launchOwnBrowser(const QString& dataFolder, formfill::BrowserChoice choice,
+                                  std::function<void(const QString& reason)> failed) {
+    using formfill::BrowserChoice;
+    m_launchFailed = std::move(failed);
+    switch (installedBrowser(choice)) {
+    case BrowserChoice::Chromium:
+        m_stopped = false;
+        m_lookTimer.stop();
+        m_dataFolder = dataFolder;
+        use(Protocol::DevTools);
+        m_cdp.launchOwnBrowser(dataFolder, [this](const QString& reason) {
+            if (m_launchFailed)
+                m_launchFailed(reason);
+        });
+        return;
+    case BrowserChoice::Firefox:
+        break;
+    case BrowserChoice::Automatic:
+        QTimer::singleShot(0, this, [this] {
+            if (m_launchFailed)
+                m_launchFailed(QStringLiteral("No Chromium, Google Chrome, Microsoft Edge or "
+                                              "Firefox is installed on this computer."));
+        });
+        return;
+    }
+    if (!m_firefoxLauncher) {
+        m_firefoxLauncher = new bidi::FirefoxLauncher(this);
+        connect(m_firefoxLauncher, &bidi::FirefoxLauncher::started, this, [this](const QUrl& url) {
+            m_stopped = false;
+            m_lookTimer.stop();
+            startBiDi(url);
+        });
+        connect(m_firefoxLauncher, &bidi::FirefoxLauncher::failed, this,
+                [this](const QString& reason) {
+                    if (m_launchFailed)
+                        m_launchFailed(reason);
+                });
+    }
+    m_dataFolder = dataFolder;
+    QDir().mkpath(dataFolder);
+    m_firefoxLauncher->start(bidi::ownFirefoxProfileDir(dataFolder));
+}
+
+void AnyBrowser::callInPage(const QString& targetId, const QString& functionDeclaration,
+                            const QString& argument,
+                            std::function<void(bool ok, QString result)> done) {
+    if (m_protocol == Protocol::BiDi) {
+        auto document = std::make_shared<bidi::Document>(m_bidi.connection(), targetId);
+        document->callInWorld(functionDeclaration, argument,
+                              [document, done](bool ok, QString text) { done(ok, text); });
+        return;
+    }
+    auto document = std::make_shared<cdp::Document>(m_cdp.connection(), targetId);
+    document->callInWorld(functionDeclaration, argument, [document, done](bool ok, QString text) {
+        document->close();
+        done(ok, text);
+    });
+}
+
+void AnyBrowser::refreshPages(std::function<void()> done) {
+    if (formfill::BrowserBackend* backend = active())
+        return backend->refreshPages(std::move(done));
+    QTimer::singleShot(0, this, std::move(done));
+}
+
+std::shared_ptr<formfill::FillDocument> AnyBrowser::document(const QString& targetId) {
+    formfill::BrowserBackend* backend = active();
+    return backend ? backend->document(targetId) : nullptr;
+}
+
+void AnyBrowser::activate(const QString& targetId, std::function<void()> done) {
+    if (formfill::BrowserBackend* backend = active())
+        return backend->activate(targetId, std::move(done));
+    QTimer::singleShot(0, this, std::move(done));
+}
+
+} // namespace browsers

@@ -1,0 +1,479 @@
+// The fill against a real headless browser, the same tests for each: the
+// browser is FORMHAWK_TEST_BROWSER, one CTest entry per browser. Tracking of
+// pages, filling of fixture forms, values that must arrive verbatim, and a
+// page or browser lost in the middle of a fill.
+#include "browserprocess.h"
+#include "core/formfill/browserwindowlist.h"
+#include "core/formfill/scandocument.h"
+#include "pagedriver.h"
+#include "platform/bidi/firefoxprofile.h"
+#include "platform/browsers/anybrowser.h"
+#include "platform/cdp/endpoint.h"
+#include "platform/pagescripts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace formfill;
+
+namespace {
+
+EditorTexts productTexts() {
+    EditorTexts t;
+    t[Field::ProductName] = QStringLiteral("Hawk Editor");
+    t[Field::Version] = QStringLiteral("2.1");
+    t[Field::FileSize] = QStringLiteral("1048576");
+    t[Field::CompanyURL] = QStringLiteral("https://tarnwick.example/");
+    t[Field::ProductURL] = QStringLiteral("https://tarnwick.example/hawk");
+    t[Field::DownloadURL1] = QStringLiteral("https://tarnwick.example/hawk.zip");
+    t[Field::DownloadURL2] = QStringLiteral("https://mirror.example/hawk.zip");
+    t[Field::ShortDesc] = QStringLiteral("A small editor");
+    t[Field::LongDesc] = QStringLiteral("Line one\nLine two");
+    t[Field::ScreenshotURL] = QStringLiteral("https://tarnwick.example/shot.png");
+    t[Field::OrderURL] = QStringLiteral("https://tarnwick.example/buy");
+    t[Field::Requirements] = QStringLiteral("64 MB RAM");
+    t[Field::Author] = QStringLiteral("Ada Lane");
+    t[Field::CompanyName] = QStringLiteral("Tarnwick Software");
+    t[Field::Email] = QStringLiteral("ada@example.com");
+    t[Field::FileDate] = QStringLiteral("15/03/2023");
+    t[Field::Keywords] = QStringLiteral("editor,text");
+    t[Field::Limitations] = QStringLiteral("30 days");
+    t[Field::IconURL] = QStringLiteral("https://tarnwick.example/icon.png");
+    t[Field::Platforms] = QStringLiteral("Linux,Win11");
+    t[Field::Phone] = QStringLiteral("+44 20 7946 0000");
+    t[Field::ProgramType] = QStringLiteral("Shareware");
+    t[Field::SubmitType] = QStringLiteral("Major Update");
+    t[Field::PadURL] = QStringLiteral("https://tarnwick.example/hawk.xml");
+    return t;
+}
+
+// "name=value" for every form field of the page, read back from the page.
+QStringList formValues(PageDriver& user, const QString& targetId) {
+    QStringList out;
+    const QString json = user.inPage(targetId, pagescripts::formValuesFunction());
+    for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).array())
+        out << v.toArray().at(1).toString() + QLatin1Char('=') + v.toArray().at(3).toString();
+    return out;
+}
+
+// A document that says when its write has gone out, so that a test can take
+// the page away while the browser works on it.
+class WatchedDocument final : public FillDocument {
+public:
+    explicit WatchedDocument(std::shared_ptr<FillDocument> inner)
+        : m_inner(std::move(inner)) {}
+    void snapshot(std::function<void(Snapshot)> done) override { m_inner->snapshot(done); }
+    void write(const QList<WriteItem>& items, std::function<void(WriteResult)> done) override {
+        m_inner->write(items, done);
+        writing = true;
+    }
+    void close() override { m_inner->close(); }
+    bool writing = false;
+
+private:
+    std::shared_ptr<FillDocument> m_inner;
+};
+
+std::unique_ptr<PageDriver> ownDriver(const BrowserProcess& process) {
+    if (process.browser() == TestBrowser::Firefox)
+        return std::make_unique<BiDiPageDriver>(process.webSocket());
+    return std::make_unique<CdpPageDriver>(process.webSocket());
+}
+
+} // namespace
+
+class TestBrowserFill : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void tracking();
+    void ownBrowserFoundLater();
+    void fill_data();
+    void fill();
+    void controlledInput();
+    void refusedValues();
+    void valuesArriveVerbatim();
+    void pageChangedSinceSnapshot();
+    void pageLostDuringWrite_data();
+    void pageLostDuringWrite();
+
+private:
+    FillState fillPage(const QString& targetId, const EditorTexts& texts, bool skipAfterPad);
+    // The user's side while `browser` holds the connection: for Firefox the
+    // backend's own session.
+    std::unique_ptr<PageDriver> userOf(browsers::AnyBrowser& browser,
+                                       const BrowserProcess& process);
+
+    std::unique_ptr<BrowserProcess> m_process;
+    browsers::AnyBrowser m_browser;
+    std::unique_ptr<PageDriver> m_user;
+};
+
+std::unique_ptr<PageDriver> TestBrowserFill::userOf(browsers::AnyBrowser& browser,
+                                                    const BrowserProcess& process) {
+    if (process.browser() == TestBrowser::Firefox)
+        return std::make_unique<BiDiPageDriver>(browser.firefox().connection());
+    return std::make_unique<CdpPageDriver>(process.webSocket());
+}
+
+void TestBrowserFill::initTestCase() {
+    m_process = std::make_unique<BrowserProcess>(testBrowser());
+    QVERIFY2(m_process->ok(), qPrintable(m_process->error()));
+    QSignalSpy ready(&m_browser, &browsers::AnyBrowser::ready);
+    m_browser.start(m_process->webSocket().toString(), QString());
+    QVERIFY(ready.wait(15000));
+    m_user = userOf(m_browser, *m_process);
+}
+
+// Pages open before connecting are listed in the browser's order, a new one
+// is appended, a closed one removed with the later ones moving down, a title
+// set by script shows once the list is refreshed, and a lost browser empties
+// the list. The browser is named by its port alone: what answers there tells
+// the protocol.
+void TestBrowserFill::tracking() {
+    BrowserProcess process(testBrowser(), QString(),
+                           {fixtureUrl(QStringLiteral("listing.html")).toString()});
+    QVERIFY2(process.ok(), qPrintable(process.error()));
+    {
+        const std::unique_ptr<PageDriver> before = ownDriver(process);
+        QVERIFY(!before->openPage(fixtureUrl(QStringLiteral("padfirst.html"))).isEmpty());
+        QVERIFY(before->waitForTitle(QStringLiteral("Listing only")));
+    }
+
+    browsers::AnyBrowser browser;
+    BrowserWindowList list;
+    list.track(&browser);
+    QSignalSpy ready(&browser, &browsers::AnyBrowser::ready);
+    browser.start(QString::number(process.port()), QString());
+    QVERIFY(ready.wait(15000));
+    QCOMPARE(browser.protocol(), process.browser() == TestBrowser::Firefox
+                                     ? browsers::Protocol::BiDi
+                                     : browsers::Protocol::DevTools);
+    auto lines = [&] {
+        bool done = false;
+        list.refresh([&] { done = true; });
+        spinUntil([&] { return done; });
+        return list.selectionLines();
+    };
+    const QString listing = fixtureUrl(QStringLiteral("listing.html")).toString().toLower();
+    const QString padFirst = fixtureUrl(QStringLiteral("padfirst.html")).toString().toLower();
+    QCOMPARE(lines(), (QStringList{QStringLiteral("1.  Listing only [%1]").arg(listing),
+                                   QStringLiteral("2.  PAD first [%1]").arg(padFirst)}));
+
+    const std::unique_ptr<PageDriver> user = userOf(browser, process);
+    const QString added = user->openPage(fixtureUrl(QStringLiteral("react.html")));
+    QTRY_COMPARE(list.count(), 3);
+    QCOMPARE(list.at(2).handle.page.targetId, added);
+
+    user->closePage(list.at(0).handle.page.targetId);
+    QTRY_COMPARE(list.count(), 2);
+    QVERIFY(list.at(0).handle.page.title.startsWith(QLatin1String("PAD first")));
+    QCOMPARE(list.at(1).handle.page.targetId, added);
+
+    // No event announces a title set by script; the refresh picks it up.
+    user->inPage(added, QStringLiteral("function () { document.title = 'Second title'; }"));
+    QTRY_VERIFY(lines().value(1).startsWith(QLatin1String("2.  Second title [")));
+
+    QSignalSpy lost(&browser, &browsers::AnyBrowser::connectionLost);
+    process.kill();
+    QVERIFY(lost.wait(10000));
+    QCOMPARE(list.count(), 0);
+}
+
+// A window started before its browser keeps looking, quietly, and connects
+// once the browser of its own profile is up, and again after it restarts; a
+// Firefox whose one session another program holds is asked again until that
+// program lets go.
+void TestBrowserFill::ownBrowserFoundLater() {
+    const bool firefox = testBrowser() == TestBrowser::Firefox;
+    QTemporaryDir data;
+    browsers::AnyBrowser browser;
+    browser.setKeepLooking(true);
+    // Firefox: slow enough for the test to take the session before the
+    // window's next look.
+    browser.setReconnectInterval(firefox ? 2000 : 200);
+    QSignalSpy ready(&browser, &browsers::AnyBrowser::ready);
+    browser.start(QString(), data.path());
+    QVERIFY(!ready.wait(1000));
+
+    const QString profile =
+        firefox ? bidi::ownFirefoxProfileDir(data.path()) : cdp::ownProfileDir(data.path());
+    // Started with the fixture page so that the browser is busy loading
+    // while the window may already look.
+    BrowserProcess process(testBrowser(), profile,
+                           {fixtureUrl(QStringLiteral("listing.html")).toString()});
+    QVERIFY2(process.ok(), qPrintable(process.error()));
+    std::unique_ptr<bidi::Connection> holder;
+    if (firefox && ready.isEmpty()) {
+        // Another program takes the session first.
+        holder = std::make_unique<bidi::Connection>();
+        holder->open(process.webSocket(), 10000);
+        QVERIFY(spinUntil([&] { return holder->isOpen(); }));
+        const bool taken = bidiCall(*holder, QStringLiteral("session.new"),
+                                    {{QStringLiteral("capabilities"), QJsonObject{}}})
+                               .ok;
+        if (!taken)
+            qWarning("the window took the session first; the retry went untested");
+        if (taken) {
+            QVERIFY(!ready.wait(1500));
+            QVERIFY(bidiCall(*holder, QStringLiteral("session.end")).ok);
+        }
+    }
+    QVERIFY(ready.count() > 0 || ready.wait(20000));
+    QCOMPARE(browser.protocol(), firefox ? browsers::Protocol::BiDi : browsers::Protocol::DevTools);
+
+    // The browser quits and starts again, on another port: found again.
+    QSignalSpy lost(&browser, &browsers::AnyBrowser::connectionLost);
+    process.kill();
+    QVERIFY(lost.wait(10000));
+    ready.clear();
+    BrowserProcess again(testBrowser(), profile);
+    QVERIFY2(again.ok(), qPrintable(again.error()));
+    QVERIFY(ready.wait(20000));
+    QVERIFY(browser.isConnected());
+}
+
+FillState TestBrowserFill::fillPage(const QString& targetId, const EditorTexts& texts,
+                                    bool skipAfterPad) {
+    FillSettings settings;
+    settings.skipAfterPadFile = skipAfterPad;
+    FillRun run({{0, m_browser.document(targetId)}}, texts, settings);
+    QSignalSpy finished(&run, &FillRun::finished);
+    run.start();
+    if (!finished.wait(20000))
+        qWarning("fill did not finish");
+    if (run.failed())
+        qWarning("%s", qPrintable(run.error()));
+    return run.state();
+}
+
+void TestBrowserFill::fill_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("secondUrl");
+    QTest::addColumn<bool>("skipAfterPad");
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<bool>("padFirst");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList submitWithoutDownloads{
+        QStringLiteral("ProgName=Hawk Editor"),
+        QStringLiteral("version=2.1"),
+        QStringLiteral("file_size=1048576"),
+        QStringLiteral("company_url=https://tarnwick.example/"),
+        QStringLiteral("homepage=https://tarnwick.example/hawk"),
+        QStringLiteral("download=https://tarnwick.example/hawk.zip"),
+        QStringLiteral("short_description=A small editor"),
+        QStringLiteral("screenshot=https://tarnwick.example/shot.png"),
+        QStringLiteral("price=was here"),
+        QStringLiteral("secret=https://tarnwick.example/buy"),
+        QStringLiteral("requirements=64 MB RAM"),
+        QStringLiteral("AuthorName=Ada Lane"),
+        QStringLiteral("COMPANY NAME=Tarnwick Software"),
+        QStringLiteral("contactname=Tarnwick Software"),
+        QStringLiteral("e-mail=ada@example.com"),
+        QStringLiteral("lastupdate=15/03/2023"),
+        QStringLiteral("keywords=editor,text"),
+        QStringLiteral("limitations=30 days"),
+        QStringLiteral("icon=https://tarnwick.example/icon.png"),
+        QStringLiteral("platform=Linux,Win11"),
+        QStringLiteral("telephone=+44 20 7946 0000"),
+        QStringLiteral("license=Shareware"),
+        QStringLiteral("PAD_URL=hidden stays"),
+        QStringLiteral("program_title_date=2020-01-01"),
+        QStringLiteral("website_check=on"),
+        QStringLiteral("description=input description stays"),
+        QStringLiteral("DESCRIPTION=Line one\nLine two"),
+    };
+    const QStringList selects{QStringLiteral("LISTING=Major Update"),
+                              QStringLiteral("license_type=Shareware"),
+                              QStringLiteral("os=Windows")};
+    // The browser keeps a text area's line breaks as "\n".
+    QTest::newRow("every kind, two download URLs")
+        << QStringLiteral("submit.html") << true << false << 23 << false
+        << submitWithoutDownloads +
+               QStringList{QStringLiteral("DOWNLOAD_URLS=https://tarnwick.example/hawk.zip\nhttps:/"
+                                          "/mirror.example/hawk.zip")} +
+               selects;
+    QTest::newRow("every kind, one download URL")
+        << QStringLiteral("submit.html") << false << false << 23 << false
+        << submitWithoutDownloads +
+               QStringList{QStringLiteral("DOWNLOAD_URLS=https://tarnwick.example/hawk.zip")} +
+               selects;
+    const QString pad = QStringLiteral("https://tarnwick.example/hawk.xml");
+    QTest::newRow("PAD first, skip on")
+        << QStringLiteral("padfirst.html") << true << true << 1 << true
+        << QStringList{QStringLiteral("pad_url=") + pad, QStringLiteral("program_name="),
+                       QStringLiteral("listing="), QStringLiteral("email=")};
+    QTest::newRow("PAD first, skip off")
+        << QStringLiteral("padfirst.html") << true << false << 3 << false
+        << QStringList{QStringLiteral("pad_url=") + pad, QStringLiteral("program_name=Hawk Editor"),
+                       QStringLiteral("listing="), // no option "Major Update"
+                       QStringLiteral("email=ada@example.com")};
+    QTest::newRow("PAD second, skip on")
+        << QStringLiteral("padsecond.html") << true << true << 3 << false
+        << QStringList{QStringLiteral("program_name=Hawk Editor"), QStringLiteral("pad_url=") + pad,
+                       QStringLiteral("email=ada@example.com")};
+    QTest::newRow("LISTING changed, not counted")
+        << QStringLiteral("listing.html") << true << false << 0 << false
+        << QStringList{QStringLiteral("LISTING=Major Update")};
+}
+
+void TestBrowserFill::fill() {
+    QFETCH(QString, page);
+    QFETCH(bool, secondUrl);
+    QFETCH(bool, skipAfterPad);
+    QFETCH(int, filled);
+    QFETCH(bool, padFirst);
+    QFETCH(QStringList, expected);
+    const QString id = m_user->openPage(fixtureUrl(page));
+    QVERIFY(!id.isEmpty());
+    EditorTexts texts = productTexts();
+    if (!secondUrl)
+        texts[Field::DownloadURL2].clear();
+    const FillState state = fillPage(id, texts, skipAfterPad);
+    QCOMPARE(formValues(*m_user, id), expected);
+    QCOMPARE(state.totalFilled, filled);
+    QCOMPARE(state.padFirstInDocument, padFirst);
+    // The frame's field is never entered.
+    if (page == QLatin1String("submit.html"))
+        QCOMPARE(
+            m_user->inPage(
+                id, QStringLiteral("function () { return JSON.stringify(document.querySelector("
+                                   "'iframe').contentDocument.querySelector('input').value); }")),
+            QStringLiteral("\"\""));
+    m_user->closePage(id);
+}
+
+void TestBrowserFill::controlledInput() {
+    const QString id = m_user->openPage(fixtureUrl(QStringLiteral("react.html")));
+    const FillState state = fillPage(id, productTexts(), false);
+    QCOMPARE(state.totalFilled, 1);
+    // The component's state, which the page mirrors into #state.
+    QCOMPARE(m_user->inPage(id, QStringLiteral("function () { return JSON.stringify("
+                                               "document.getElementById('state').textContent); }")),
+             QStringLiteral("\"Hawk Editor\""));
+    m_user->closePage(id);
+}
+
+// A number field given text stays empty and is counted as refused, not
+// filled; a list without the value keeps the choice it had.
+void TestBrowserFill::refusedValues() {
+    const QString id = m_user->openPage(fixtureUrl(QStringLiteral("refused.html")));
+    const FillState state = fillPage(id, productTexts(), false);
+    QCOMPARE(formValues(*m_user, id),
+             (QStringList{QStringLiteral("program_name=Hawk Editor"), QStringLiteral("email="),
+                          QStringLiteral("listing=Beta")}));
+    QCOMPARE(state.totalFilled, 1);
+    QCOMPARE(state.totalRefused, 1);
+    m_user->closePage(id);
+}
+
+void TestBrowserFill::valuesArriveVerbatim() {
+    const QString id = m_user->openPage(fixtureUrl(QStringLiteral("safety.html")));
+    EditorTexts texts;
+    texts[Field::ProductName] =
+        QStringLiteral("a\"b'c\\d</script><script>document.title='pwned'</script>${document.title="
+                       "'pwned'}");
+    texts[Field::LongDesc] = QStringLiteral("<img src=x onerror=\"document.title='pwned'\">\u2028"
+                                            "`;document.title='pwned';`\n😀");
+    texts[Field::Email] = QStringLiteral("');document.title='pwned';('");
+    const FillState state = fillPage(id, texts, false);
+    QCOMPARE(state.totalFilled, 3);
+    QCOMPARE(formValues(*m_user, id),
+             (QStringList{QStringLiteral("program_name=") + texts[Field::ProductName],
+                          QStringLiteral("long_description=") + texts[Field::LongDesc],
+                          QStringLiteral("email=") + texts[Field::Email]}));
+    spinUntil([] { return false; }, 200); // time for an image error to fire, were there one
+    QCOMPARE(
+        m_user->inPage(id, QStringLiteral("function () { return JSON.stringify([document.title, "
+                                          "document.images.length, document.scripts.length]); }")),
+        QStringLiteral("[\"Safety\",0,1]"));
+    m_user->closePage(id);
+}
+
+// A write whose element changed since the snapshot is skipped, not put into
+// whatever now stands at that position.
+void TestBrowserFill::pageChangedSinceSnapshot() {
+    const QString id = m_user->openPage(fixtureUrl(QStringLiteral("padsecond.html")));
+    auto doc = m_browser.document(id);
+    Snapshot snapshot;
+    bool done = false;
+    doc->snapshot([&](Snapshot s) {
+        snapshot = s;
+        done = true;
+    });
+    QVERIFY(spinUntil([&] { return done; }));
+    QCOMPARE(snapshot.elements.size(), 3);
+    m_user->inPage(
+        id, QStringLiteral("function () { const f = document.forms[0];"
+                           " f.insertBefore(document.createElement('input'), f.firstChild); }"));
+    const QList<PlannedWrite> plan = planWrites(snapshot, productTexts());
+    QList<WriteItem> items;
+    for (const PlannedWrite& w : plan)
+        items << w.item;
+    WriteResult result;
+    done = false;
+    doc->write(items, [&](WriteResult r) {
+        result = r;
+        done = true;
+    });
+    QVERIFY(spinUntil([&] { return done; }));
+    doc->close();
+    QVERIFY(result.ok);
+    QCOMPARE(result.outcomes,
+             (QList<WriteOutcome>{WriteOutcome::Moved, WriteOutcome::Moved, WriteOutcome::Moved}));
+    QCOMPARE(formValues(*m_user, id),
+             (QStringList{QStringLiteral("="), QStringLiteral("program_name="),
+                          QStringLiteral("pad_url="), QStringLiteral("email=")}));
+    m_user->closePage(id);
+}
+
+// A tab closed, or the whole browser gone, while the page works on the
+// write ends the run at once: the closed window is reported as closed, the
+// lost browser as a failure, neither after the 60 s the write may take.
+void TestBrowserFill::pageLostDuringWrite_data() {
+    QTest::addColumn<bool>("killBrowser");
+    QTest::newRow("tab closed") << false;
+    QTest::newRow("browser killed") << true;
+}
+
+void TestBrowserFill::pageLostDuringWrite() {
+    QFETCH(bool, killBrowser);
+    // A browser of its own: the busy page keeps it working for 20 s.
+    BrowserProcess process(testBrowser());
+    QVERIFY2(process.ok(), qPrintable(process.error()));
+    browsers::AnyBrowser browser;
+    QSignalSpy ready(&browser, &browsers::AnyBrowser::ready);
+    browser.start(process.webSocket().toString(), QString());
+    QVERIFY(ready.wait(15000));
+    const std::unique_ptr<PageDriver> user = userOf(browser, process);
+    const QString id = user->openPage(fixtureUrl(QStringLiteral("busy.html")));
+    QVERIFY(!id.isEmpty());
+
+    auto document = std::make_shared<WatchedDocument>(browser.document(id));
+    FillRun run({{0, document}}, productTexts(), FillSettings{});
+    QSignalSpy finished(&run, &FillRun::finished);
+    run.start();
+    QVERIFY(spinUntil([&] { return document->writing; }));
+    if (killBrowser)
+        process.kill();
+    else
+        user->closePage(id);
+    QVERIFY(finished.count() > 0 || finished.wait(15000));
+    if (killBrowser) {
+        QVERIFY(run.failed());
+        QCOMPARE(run.error(), QStringLiteral("The page could not be filled: the connection to the "
+                                             "browser was lost."));
+    } else {
+        QVERIFY2(!run.failed(), qPrintable(run.error()));
+        QCOMPARE(run.closedWindows(), QList<int>{0});
+        QCOMPARE(run.state().totalFilled, 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestBrowserFill)
+#include "tst_browserfill.moc"
