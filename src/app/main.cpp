@@ -3,6 +3,7 @@
 // This is the composition root of the window: the one place that creates the
 // Qt and DevTools Protocol implementations and hands them to the main window.
 #include "app/appidentity.h"
+#include "app/firstpaint.h"
 #include "app/singleinstance.h"
 #include "app/userinfo.h"
 #include "cli/cli.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     dialogs.setParent(&window);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
                      &MainWindow::bringToFront);
+    reportFirstPaint(&window);
     window.show();
     return app.exec();
 }
