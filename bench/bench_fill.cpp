@@ -2,22 +2,32 @@
 // pages of 1,000 and 10,000 elements in a headless Chromium, and the same
 // fields filled one round trip per field by playwright-core in the same
 // browser, with the ratios against the goals printed at the end.
+// Beside them the floor: one page function that walks `document.all` and
+// writes the same fields with the same events, in one call to a page that
+// is already attached, timed the same way; and whole `formhawk fill`
+// command runs, less the same run on an empty form, against that floor.
 #include "chromiumprocess.h"
 #include "core/formfill/scandocument.h"
+#include "core/records/datafile.h"
+#include "core/records/productrecord.h"
 #include "platform/cdp/cdpbrowser.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -28,6 +38,8 @@ QByteArray generatePage(int elements) {
                                      "price", "icon",    "phone", "download", "screenshot"};
     QByteArray html = "<!DOCTYPE html><html><head><meta charset=utf-8><title>Bench</title></head>"
                       "<body><form>";
+    if (elements == 0) // an empty form, for the command's fixed costs
+        return html + "</form></body></html>";
     int made = 4; // html, head, meta, title ... body and form follow
     made += 2;
     int field = 0;
@@ -61,16 +73,18 @@ EditorTexts texts() {
     return t;
 }
 
+// Runs the event loop until `done`, looking at it whenever the loop is about
+// to sleep: no busy wait taking a core from the browser, no polling tick.
 void spin(const bool& done) {
+    if (done)
+        return;
     QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done)
-            loop.quit();
-    });
-    poll.start(0);
-    if (!done)
-        loop.exec();
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &loop, [&] {
+                         if (done)
+                             loop.quit();
+                     });
+    loop.exec();
 }
 
 struct Bench {
@@ -83,7 +97,7 @@ struct Bench {
 
     Bench() {
         QStringList pageUrls;
-        for (int n : {1000, 10000}) {
+        for (int n : {1000, 10000, 0}) {
             const QString path = dir.filePath(QStringLiteral("page_%1.html").arg(n));
             QFile f(path);
             f.open(QIODevice::WriteOnly);
@@ -100,13 +114,15 @@ struct Bench {
         QObject::connect(&browser, &cdp::Browser::ready, [&] { ready = true; });
         browser.start(chromium->webSocket().toString(), QString());
         spin(ready);
-        bool created = false;
-        browser.connection().send(QStringLiteral("Target.createTarget"),
-                                  {{QStringLiteral("url"), urls[10000].toString()}}, {},
-                                  [&](const cdp::Reply&) { created = true; });
-        spin(created);
-        // Wait until both pages are known and loaded.
-        for (int tries = 0; tries < 500 && targets.size() < 2; ++tries) {
+        for (int n : {10000, 0}) {
+            bool created = false;
+            browser.connection().send(QStringLiteral("Target.createTarget"),
+                                      {{QStringLiteral("url"), urls[n].toString()}}, {},
+                                      [&](const cdp::Reply&) { created = true; });
+            spin(created);
+        }
+        // Wait until the pages are known and loaded.
+        for (int tries = 0; tries < 500 && targets.size() < urls.size(); ++tries) {
             bool refreshed = false;
             browser.refreshPages([&] { refreshed = true; });
             spin(refreshed);
@@ -116,7 +132,7 @@ struct Bench {
                         targets[n] = p.targetId;
             QThread::msleep(20);
         }
-        ok = targets.size() == 2;
+        ok = targets.size() == urls.size();
     }
 };
 
@@ -156,15 +172,146 @@ BENCHMARK(BM_FillRun)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
+// The floor's page function: walks `document.all` and writes each planned
+// field by the prototype's value setter with bubbling `input` and `change`,
+// as the fill does, but with nothing recognised, checked or reported.
+QString floorFunction() {
+    return QStringLiteral(R"JS(function (payload) {
+  const writes = JSON.parse(payload);
+  const all = document.all;
+  const n = all.length;
+  const setters = new Map([
+    ['INPUT', Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set],
+    ['TEXTAREA', Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set],
+    ['SELECT', Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set]]);
+  let k = 0;
+  for (let i = 0; i < n && k < writes.length; i++) {
+    if (writes[k][0] !== i)
+      continue;
+    const e = all[i];
+    setters.get(e.tagName).call(e, writes[k][1]);
+    e.dispatchEvent(new Event('input', { bubbles: true, composed: true }));
+    e.dispatchEvent(new Event('change', { bubbles: true }));
+    k++;
+  }
+  return String(k);
+})JS");
+}
+
+cdp::Reply callAndWait(cdp::Connection& c, const QString& method, const QJsonObject& params,
+                       const QString& session = {}) {
+    bool done = false;
+    cdp::Reply reply;
+    c.send(method, params, session, [&](const cdp::Reply& r) {
+        reply = r;
+        done = true;
+    });
+    spin(done);
+    return reply;
+}
+
+// A page attached and a world made once, outside the timing, with the
+// fields the fill writes there.
+struct FloorPage {
+    QString sessionId;
+    int contextId = 0;
+    QString payload; // [[index, value], ...] in document order
+    int writes = 0;
+};
+
+std::optional<FloorPage> prepareFloor(Bench& b, int n) {
+    cdp::Connection& c = b.browser.connection();
+    FloorPage f;
+    f.sessionId =
+        callAndWait(c, QStringLiteral("Target.attachToTarget"),
+                    {{QStringLiteral("targetId"), b.targets[n]}, {QStringLiteral("flatten"), true}})
+            .result.value(QStringLiteral("sessionId"))
+            .toString();
+    const QString frameId = callAndWait(c, QStringLiteral("Page.getFrameTree"), {}, f.sessionId)
+                                .result.value(QStringLiteral("frameTree"))
+                                .toObject()
+                                .value(QStringLiteral("frame"))
+                                .toObject()
+                                .value(QStringLiteral("id"))
+                                .toString();
+    f.contextId = callAndWait(c, QStringLiteral("Page.createIsolatedWorld"),
+                              {{QStringLiteral("frameId"), frameId},
+                               {QStringLiteral("worldName"), QStringLiteral("floor")}},
+                              f.sessionId)
+                      .result.value(QStringLiteral("executionContextId"))
+                      .toInt();
+    formfill::Snapshot snapshot;
+    bool done = false;
+    auto document = b.browser.document(b.targets[n]);
+    document->snapshot([&](formfill::Snapshot s) {
+        snapshot = s;
+        done = true;
+    });
+    spin(done);
+    document->close();
+    QJsonArray writes;
+    for (const formfill::PlannedWrite& w : formfill::planWrites(snapshot, texts()))
+        writes.append(QJsonArray{w.item.index, w.item.value});
+    f.writes = int(writes.size());
+    f.payload = QString::fromUtf8(QJsonDocument(writes).toJson(QJsonDocument::Compact));
+    if (f.sessionId.isEmpty() || f.contextId == 0 || f.writes == 0)
+        return std::nullopt;
+    return f;
+}
+
+void BM_Floor(benchmark::State& state) {
+    Bench& b = bench();
+    if (!b.ok) {
+        state.SkipWithError("no browser");
+        return;
+    }
+    const int n = int(state.range(0));
+    static std::map<int, std::optional<FloorPage>> pages;
+    if (!pages.count(n))
+        pages[n] = prepareFloor(b, n);
+    if (!pages[n]) {
+        state.SkipWithError("the page could not be prepared");
+        return;
+    }
+    const FloorPage& f = *pages[n];
+    const QJsonObject params{{QStringLiteral("functionDeclaration"), floorFunction()},
+                             {QStringLiteral("executionContextId"), f.contextId},
+                             {QStringLiteral("arguments"),
+                              QJsonArray{QJsonObject{{QStringLiteral("value"), f.payload}}}},
+                             {QStringLiteral("returnByValue"), true}};
+    for (auto _ : state) {
+        const cdp::Reply r = callAndWait(
+            b.browser.connection(), QStringLiteral("Runtime.callFunctionOn"), params, f.sessionId);
+        const QString written = r.result.value(QStringLiteral("result"))
+                                    .toObject()
+                                    .value(QStringLiteral("value"))
+                                    .toString();
+        if (written.toInt() != f.writes) {
+            state.SkipWithError("the floor did not write every field");
+            return;
+        }
+    }
+    state.counters["fields"] = f.writes;
+}
+BENCHMARK(BM_Floor)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
 class GoalReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.aggregate_name == "median")
-                medians[r.run_name.args] = r.GetAdjustedRealTime();
+                medians[r.run_name.function_name + '/' + r.run_name.args] = r.GetAdjustedRealTime();
     }
-    std::map<std::string, double> medians; // ms, keyed by the page size
+    // ms, keyed by benchmark and page size ("BM_FillRun/1000")
+    std::map<std::string, double> medians;
 };
 
 // Median ms of per-field filling of the 1,000-element page, or -1.
@@ -191,6 +338,74 @@ double perFieldMedian(Bench& b) {
     return o.value(QStringLiteral("medianMs")).toDouble();
 }
 
+// Median ms of whole `formhawk fill` command runs on each page (0: the
+// empty form), from starting the process to its end; nothing when the
+// command could not be run.
+std::map<int, double> commandMedians(Bench& b, int runs) {
+    QTemporaryDir data;
+    ProductRecord record;
+    const EditorTexts t = texts();
+    for (Field f : {Field::ProductName, Field::Version, Field::Email, Field::Keywords,
+                    Field::ProductURL, Field::Price, Field::IconURL, Field::Phone,
+                    Field::DownloadURL1, Field::ScreenshotURL, Field::ProgramType})
+        record.setText(f, t[f]);
+    QFile file(data.filePath(QString::fromLatin1(DataFileName)));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(record.bytes.data()), ProductRecord::Size) !=
+            ProductRecord::Size)
+        return {};
+    file.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), data.filePath(QStringLiteral("config")));
+    const QString ws = b.chromium->webSocket().toString();
+    auto command = [&](const QStringList& args, QByteArray* out) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(QStringLiteral(FORMHAWK_BINARY),
+                QStringList{QStringLiteral("--data-dir"), data.path()} + args);
+        const bool ended = p.waitForFinished(60000);
+        if (out)
+            *out = p.readAllStandardOutput();
+        return ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    // Which window of the command's list shows which page (the list shows
+    // addresses in lower case).
+    QByteArray listing;
+    if (!command({QStringLiteral("browser-windows"), QStringLiteral("--browser"), ws}, &listing)) {
+        std::printf("formhawk browser-windows failed\n");
+        return {};
+    }
+    std::map<int, QString> window;
+    for (const QByteArray& line : listing.split('\n'))
+        for (const auto& [n, url] : b.urls)
+            if (line.endsWith(QByteArray('[' + url.toString().toLower().toUtf8() + ']')))
+                window[n] = QString::fromLatin1(line.left(line.indexOf('.')));
+    if (window.size() != b.urls.size()) {
+        std::printf("formhawk browser-windows did not list the pages:\n%s", listing.constData());
+        return {};
+    }
+    std::map<int, std::vector<double>> times;
+    for (int r = 0; r < runs; ++r)
+        for (const auto& [n, k] : window) {
+            QElapsedTimer clock;
+            clock.start();
+            if (!command({QStringLiteral("fill"), QStringLiteral("1"), QStringLiteral("--browser"),
+                          ws, QStringLiteral("--window"), k},
+                         nullptr)) {
+                std::printf("formhawk fill failed on the %d-element page\n", n);
+                return {};
+            }
+            times[n].push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+    std::map<int, double> medians;
+    for (auto& [n, v] : times) {
+        std::sort(v.begin(), v.end());
+        medians[n] = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+    return medians;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -198,8 +413,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double small = reporter.medians["1000"];
-    const double large = reporter.medians["10000"];
+    const double small = reporter.medians["BM_FillRun/1000"];
+    const double large = reporter.medians["BM_FillRun/10000"];
     if (small > 0) {
         std::printf("\nfill run, 1,000 elements: median %.1f ms (goal: under 50 ms)\n", small);
         std::printf("fill run, 10,000 elements: median %.1f ms = %.1fx the 1,000-element run "
@@ -209,6 +424,30 @@ int main(int argc, char** argv) {
         if (perField > 0)
             std::printf("per-field filling / fill run: %.1fx (goal: at least 10x)\n",
                         perField / small);
+    }
+    const double floorSmall = reporter.medians["BM_Floor/1000"];
+    const double floorLarge = reporter.medians["BM_Floor/10000"];
+    if (small > 0 && floorSmall > 0 && floorLarge > 0) {
+        std::printf("\nfloor (one page function, same fields and events), 1,000 elements: "
+                    "median %.2f ms; 10,000 elements: median %.2f ms\n",
+                    floorSmall, floorLarge);
+        std::printf("fill run / floor: 1,000 elements %.2fx (goal: at most 2x), 10,000 elements "
+                    "%.2fx (goal: at most 1.5x)\n",
+                    small / floorSmall, large / floorLarge);
+        const std::map<int, double> command = commandMedians(bench(), 15);
+        if (command.size() == 3) {
+            const double small2 = command.at(1000) - command.at(0);
+            const double large2 = command.at(10000) - command.at(0);
+            std::printf("formhawk fill command, median of 15: empty form %.1f ms, 1,000 elements "
+                        "%.1f ms, 10,000 elements %.1f ms\n",
+                        command.at(0), command.at(1000), command.at(10000));
+            std::printf("(command - empty-form command) / floor: 1,000 elements %.1f ms = %.2fx "
+                        "(goal: at most 2x), 10,000 elements %.1f ms = %.2fx (goal: at most "
+                        "1.5x)\n",
+                        small2, small2 / floorSmall, large2, large2 / floorLarge);
+        } else {
+            std::printf("formhawk fill command comparison failed\n");
+        }
     }
     benchmark::Shutdown();
     return 0;
