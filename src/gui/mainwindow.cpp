@@ -566,8 +566,13 @@ void MainWindow::applyStayOnTop() {
 
 void MainWindow::refillProgramList() {
     m_programList->clear();
+    // One insertion for all lines: 600 single ones each tell the list's
+    // view and size policy.
+    QStringList names;
+    names.reserve(m_table.recordCount);
     for (int n = 1; n <= m_table.recordCount; ++n)
-        m_programList->addItem(m_table.at(n).text(Field::ProductName));
+        names << m_table.at(n).text(Field::ProductName);
+    m_programList->addItems(names);
 }
 
 EditorTexts MainWindow::editorTexts() const {
