@@ -163,11 +163,18 @@ void BM_FillRun(benchmark::State& state) {
     }
     state.counters["fields"] = filled;
 }
+// The fastest of the repetitions beside the median: on a machine shared
+// with other work the minimum shows what the code costs undisturbed.
+double fastest(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
 BENCHMARK(BM_FillRun)
     ->Arg(1000)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
+    ->ComputeStatistics("min", fastest)
     ->Iterations(1)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
@@ -210,8 +217,18 @@ cdp::Reply callAndWait(cdp::Connection& c, const QString& method, const QJsonObj
     return reply;
 }
 
-// A page attached and a world made once, outside the timing, with the
-// fields the fill writes there.
+// A new isolated world in the page's top frame (its id is the page's).
+int newWorld(cdp::Connection& c, const QString& sessionId, const QString& targetId) {
+    return callAndWait(c, QStringLiteral("Page.createIsolatedWorld"),
+                       {{QStringLiteral("frameId"), targetId},
+                        {QStringLiteral("worldName"), QStringLiteral("floor")}},
+                       sessionId)
+        .result.value(QStringLiteral("executionContextId"))
+        .toInt();
+}
+
+// A page attached once, outside the timing, with the fields the fill
+// writes there.
 struct FloorPage {
     QString sessionId;
     int contextId = 0;
@@ -227,19 +244,7 @@ std::optional<FloorPage> prepareFloor(Bench& b, int n) {
                     {{QStringLiteral("targetId"), b.targets[n]}, {QStringLiteral("flatten"), true}})
             .result.value(QStringLiteral("sessionId"))
             .toString();
-    const QString frameId = callAndWait(c, QStringLiteral("Page.getFrameTree"), {}, f.sessionId)
-                                .result.value(QStringLiteral("frameTree"))
-                                .toObject()
-                                .value(QStringLiteral("frame"))
-                                .toObject()
-                                .value(QStringLiteral("id"))
-                                .toString();
-    f.contextId = callAndWait(c, QStringLiteral("Page.createIsolatedWorld"),
-                              {{QStringLiteral("frameId"), frameId},
-                               {QStringLiteral("worldName"), QStringLiteral("floor")}},
-                              f.sessionId)
-                      .result.value(QStringLiteral("executionContextId"))
-                      .toInt();
+    f.contextId = newWorld(c, f.sessionId, b.targets[n]);
     formfill::Snapshot snapshot;
     bool done = false;
     auto document = b.browser.document(b.targets[n]);
@@ -279,9 +284,16 @@ void BM_Floor(benchmark::State& state) {
                              {QStringLiteral("arguments"),
                               QJsonArray{QJsonObject{{QStringLiteral("value"), f.payload}}}},
                              {QStringLiteral("returnByValue"), true}};
+    QJsonObject call = params;
     for (auto _ : state) {
+        // Each fill runs in a world made for it, where nothing of the page
+        // has been touched or compiled yet; so does each run of the floor.
+        state.PauseTiming();
+        const int context = newWorld(b.browser.connection(), f.sessionId, b.targets[n]);
+        call.insert(QStringLiteral("executionContextId"), context);
+        state.ResumeTiming();
         const cdp::Reply r = callAndWait(
-            b.browser.connection(), QStringLiteral("Runtime.callFunctionOn"), params, f.sessionId);
+            b.browser.connection(), QStringLiteral("Runtime.callFunctionOn"), call, f.sessionId);
         const QString written = r.result.value(QStringLiteral("result"))
                                     .toObject()
                                     .value(QStringLiteral("value"))
@@ -298,6 +310,7 @@ BENCHMARK(BM_Floor)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
+    ->ComputeStatistics("min", fastest)
     ->Iterations(1)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
@@ -309,9 +322,12 @@ public:
         for (const Run& r : runs)
             if (r.aggregate_name == "median")
                 medians[r.run_name.function_name + '/' + r.run_name.args] = r.GetAdjustedRealTime();
+            else if (r.aggregate_name == "min")
+                minima[r.run_name.function_name + '/' + r.run_name.args] = r.GetAdjustedRealTime();
     }
     // ms, keyed by benchmark and page size ("BM_FillRun/1000")
     std::map<std::string, double> medians;
+    std::map<std::string, double> minima;
 };
 
 // Median ms of per-field filling of the 1,000-element page, or -1.
@@ -402,6 +418,7 @@ std::map<int, double> commandMedians(Bench& b, int runs) {
     for (auto& [n, v] : times) {
         std::sort(v.begin(), v.end());
         medians[n] = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        medians[-1 - n] = v.front(); // the fastest, under -1 - n
     }
     return medians;
 }
@@ -434,8 +451,15 @@ int main(int argc, char** argv) {
         std::printf("fill run / floor: 1,000 elements %.2fx (goal: at most 2x), 10,000 elements "
                     "%.2fx (goal: at most 1.5x)\n",
                     small / floorSmall, large / floorLarge);
+        auto minimum = [&](const char* key) { return reporter.minima[key]; };
+        std::printf("fastest runs: fill %.2f / %.2f ms, floor %.2f / %.2f ms; fill / floor "
+                    "%.2fx at 1,000 elements, %.2fx at 10,000\n",
+                    minimum("BM_FillRun/1000"), minimum("BM_FillRun/10000"),
+                    minimum("BM_Floor/1000"), minimum("BM_Floor/10000"),
+                    minimum("BM_FillRun/1000") / minimum("BM_Floor/1000"),
+                    minimum("BM_FillRun/10000") / minimum("BM_Floor/10000"));
         const std::map<int, double> command = commandMedians(bench(), 15);
-        if (command.size() == 3) {
+        if (command.size() == 6) {
             const double small2 = command.at(1000) - command.at(0);
             const double large2 = command.at(10000) - command.at(0);
             std::printf("formhawk fill command, median of 15: empty form %.1f ms, 1,000 elements "
@@ -445,6 +469,12 @@ int main(int argc, char** argv) {
                         "(goal: at most 2x), 10,000 elements %.1f ms = %.2fx (goal: at most "
                         "1.5x)\n",
                         small2, small2 / floorSmall, large2, large2 / floorLarge);
+            const double fastSmall = command.at(-1001) - command.at(-1);
+            const double fastLarge = command.at(-10001) - command.at(-1);
+            std::printf("fastest runs: (command - empty-form command) / fastest floor: 1,000 "
+                        "elements %.1f ms = %.2fx, 10,000 elements %.1f ms = %.2fx\n",
+                        fastSmall, fastSmall / minimum("BM_Floor/1000"), fastLarge,
+                        fastLarge / minimum("BM_Floor/10000"));
         } else {
             std::printf("formhawk fill command comparison failed\n");
         }
