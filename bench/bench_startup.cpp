@@ -1,6 +1,6 @@
 // Start-up time of the Formhawk window beside an empty Qt Widgets window of
 // the same size: from the moment the process is spawned to the first paint
-// of its window, both timed by the same probe (src/app/firstpaint) on one
+// of its window, both timed by the same probe (src/gui/firstpaint) on one
 // clock, on an Xvfb server of their own. Formhawk starts as a user's would,
 // with no arguments, on a data folder of 600 records and its settings from
 // the run before; the two programs take turns, and the medians and their

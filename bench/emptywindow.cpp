@@ -1,7 +1,7 @@
 // The baseline of the start-up benchmark: an empty Qt Widgets window of the
 // size given as WIDTHxHEIGHT, started and timed exactly as Formhawk's window
-// (the same first-paint probe, compiled in from src/app).
-#include "app/firstpaint.h"
+// (the same first-paint probe, compiled in from src/gui).
+#include "gui/firstpaint.h"
 
 #include <QApplication>
 #include <QWidget>
