@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BROWSER ?= chromium
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFORMHAWK_WERROR=ON
 
-.PHONY: all deps configure build run test bench demo screenshots package format clean
+.PHONY: all deps configure build run test bench bench-startup demo screenshots package format clean
 
 all: build
 
@@ -30,6 +30,11 @@ bench: build
 	@if command -v npm >/dev/null && [ ! -d bench/perfield/node_modules/playwright-core ]; then \
 		npm install --prefix bench/perfield --no-audit --no-fund; fi
 	$(BUILD)/bench/formhawk_fillbench
+	$(MAKE) bench-startup
+
+# Start-up of the window beside an empty Qt window, both under Xvfb.
+bench-startup: build
+	$(BUILD)/bench/formhawk_startupbench $(BUILD)/src/formhawk $(BUILD)/bench/formhawk_emptywindow
 
 demo: build
 	BUILD=$(BUILD) BROWSER=$(BROWSER) scripts/demo

@@ -3,23 +3,35 @@
 // Firefox (one row each), and the same
 // fields filled one round trip per field by playwright-core in the same
 // browser, with the ratios against the goals printed at the end.
+// Beside them, in Chromium, the floor: one page function that walks
+// `document.all` and writes the same fields with the same events, in one
+// call to a page that is already attached, timed the same way; and whole
+// `formhawk fill` command runs, less the same run on an empty form, against
+// that floor.
 #include "browserprocess.h"
 #include "core/formfill/scandocument.h"
+#include "core/records/datafile.h"
+#include "core/records/productrecord.h"
 #include "pagedriver.h"
 #include "platform/browsers/anybrowser.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -30,6 +42,8 @@ QByteArray generatePage(int elements) {
                                      "price", "icon",    "phone", "download", "screenshot"};
     QByteArray html = "<!DOCTYPE html><html><head><meta charset=utf-8><title>Bench</title></head>"
                       "<body><form>";
+    if (elements == 0) // an empty form, for the command's fixed costs
+        return html + "</form></body></html>";
     int made = 4; // html, head, meta, title ... body and form follow
     made += 2;
     int field = 0;
@@ -63,16 +77,18 @@ EditorTexts texts() {
     return t;
 }
 
+// Runs the event loop until `done`, looking at it whenever the loop is about
+// to sleep: no busy wait taking a core from the browser, no polling tick.
 void spin(const bool& done) {
+    if (done)
+        return;
     QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done)
-            loop.quit();
-    });
-    poll.start(0);
-    if (!done)
-        loop.exec();
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &loop, [&] {
+                         if (done)
+                             loop.quit();
+                     });
+    loop.exec();
 }
 
 struct Bench {
@@ -84,7 +100,7 @@ struct Bench {
     bool ok = false;
 
     explicit Bench(TestBrowser which) {
-        for (int n : {1000, 10000}) {
+        for (int n : {1000, 10000, 0}) {
             const QString path = dir.filePath(QStringLiteral("page_%1.html").arg(n));
             QFile f(path);
             f.open(QIODevice::WriteOnly);
@@ -110,7 +126,7 @@ struct Bench {
         for (auto& [n, url] : urls)
             if (const QString id = user->openPage(url); !id.isEmpty())
                 targets[n] = id;
-        ok = targets.size() == 2;
+        ok = targets.size() == urls.size();
     }
 };
 
@@ -147,6 +163,12 @@ void BM_FillRun(benchmark::State& state) {
     }
     state.counters["fields"] = filled;
 }
+// The fastest of the repetitions beside the median: on a machine shared
+// with other work the minimum shows what the code costs undisturbed.
+double fastest(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
 BENCHMARK(BM_FillRun)
     ->ArgNames({"browser", "elements"})
     ->Args({0, 1000})
@@ -155,6 +177,144 @@ BENCHMARK(BM_FillRun)
     ->Args({1, 10000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
+    ->ComputeStatistics("min", fastest)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+// The floor's page function: walks `document.all` and writes each planned
+// field by the prototype's value setter with bubbling `input` and `change`,
+// as the fill does, but with nothing recognised, checked or reported.
+QString floorFunction() {
+    return QStringLiteral(R"JS(function (payload) {
+  const writes = JSON.parse(payload);
+  const all = document.all;
+  const n = all.length;
+  const setters = new Map([
+    ['INPUT', Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set],
+    ['TEXTAREA', Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set],
+    ['SELECT', Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set]]);
+  let k = 0;
+  for (let i = 0; i < n && k < writes.length; i++) {
+    if (writes[k][0] !== i)
+      continue;
+    const e = all[i];
+    setters.get(e.tagName).call(e, writes[k][1]);
+    e.dispatchEvent(new Event('input', { bubbles: true, composed: true }));
+    e.dispatchEvent(new Event('change', { bubbles: true }));
+    k++;
+  }
+  return String(k);
+})JS");
+}
+
+cdp::Reply callAndWait(cdp::Connection& c, const QString& method, const QJsonObject& params,
+                       const QString& session = {}) {
+    bool done = false;
+    cdp::Reply reply;
+    c.send(method, params, session, [&](const cdp::Reply& r) {
+        reply = r;
+        done = true;
+    });
+    spin(done);
+    return reply;
+}
+
+// A new isolated world in the page's top frame (its id is the page's).
+int newWorld(cdp::Connection& c, const QString& sessionId, const QString& targetId) {
+    return callAndWait(c, QStringLiteral("Page.createIsolatedWorld"),
+                       {{QStringLiteral("frameId"), targetId},
+                        {QStringLiteral("worldName"), QStringLiteral("floor")}},
+                       sessionId)
+        .result.value(QStringLiteral("executionContextId"))
+        .toInt();
+}
+
+// A page attached once, outside the timing, with the fields the fill
+// writes there.
+struct FloorPage {
+    QString sessionId;
+    int contextId = 0;
+    QString payload; // [[index, value], ...] in document order
+    int writes = 0;
+};
+
+std::optional<FloorPage> prepareFloor(Bench& b, int n) {
+    cdp::Connection& c = b.browser.devTools().connection();
+    FloorPage f;
+    f.sessionId =
+        callAndWait(c, QStringLiteral("Target.attachToTarget"),
+                    {{QStringLiteral("targetId"), b.targets[n]}, {QStringLiteral("flatten"), true}})
+            .result.value(QStringLiteral("sessionId"))
+            .toString();
+    f.contextId = newWorld(c, f.sessionId, b.targets[n]);
+    formfill::Snapshot snapshot;
+    bool done = false;
+    auto document = b.browser.document(b.targets[n]);
+    document->snapshot([&](formfill::Snapshot s) {
+        snapshot = s;
+        done = true;
+    });
+    spin(done);
+    document->close();
+    QJsonArray writes;
+    for (const formfill::PlannedWrite& w : formfill::planWrites(snapshot, texts()))
+        writes.append(QJsonArray{w.item.index, w.item.value});
+    f.writes = int(writes.size());
+    f.payload = QString::fromUtf8(QJsonDocument(writes).toJson(QJsonDocument::Compact));
+    if (f.sessionId.isEmpty() || f.contextId == 0 || f.writes == 0)
+        return std::nullopt;
+    return f;
+}
+
+void BM_Floor(benchmark::State& state) {
+    Bench& b = bench(0);
+    if (!b.ok) {
+        state.SkipWithError("no browser");
+        return;
+    }
+    const int n = int(state.range(0));
+    static std::map<int, std::optional<FloorPage>> pages;
+    if (!pages.count(n))
+        pages[n] = prepareFloor(b, n);
+    if (!pages[n]) {
+        state.SkipWithError("the page could not be prepared");
+        return;
+    }
+    const FloorPage& f = *pages[n];
+    const QJsonObject params{{QStringLiteral("functionDeclaration"), floorFunction()},
+                             {QStringLiteral("executionContextId"), f.contextId},
+                             {QStringLiteral("arguments"),
+                              QJsonArray{QJsonObject{{QStringLiteral("value"), f.payload}}}},
+                             {QStringLiteral("returnByValue"), true}};
+    QJsonObject call = params;
+    for (auto _ : state) {
+        // Each fill runs in a world made for it, where nothing of the page
+        // has been touched or compiled yet; so does each run of the floor.
+        state.PauseTiming();
+        const int context = newWorld(b.browser.devTools().connection(), f.sessionId, b.targets[n]);
+        call.insert(QStringLiteral("executionContextId"), context);
+        state.ResumeTiming();
+        const cdp::Reply r =
+            callAndWait(b.browser.devTools().connection(), QStringLiteral("Runtime.callFunctionOn"),
+                        call, f.sessionId);
+        const QString written = r.result.value(QStringLiteral("result"))
+                                    .toObject()
+                                    .value(QStringLiteral("value"))
+                                    .toString();
+        if (written.toInt() != f.writes) {
+            state.SkipWithError("the floor did not write every field");
+            return;
+        }
+    }
+    state.counters["fields"] = f.writes;
+}
+BENCHMARK(BM_Floor)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest)
     ->Iterations(1)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
@@ -165,9 +325,13 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.aggregate_name == "median")
-                medians[r.run_name.args] = r.GetAdjustedRealTime();
+                medians[r.run_name.function_name + '/' + r.run_name.args] = r.GetAdjustedRealTime();
+            else if (r.aggregate_name == "min")
+                minima[r.run_name.function_name + '/' + r.run_name.args] = r.GetAdjustedRealTime();
     }
-    std::map<std::string, double> medians; // ms, keyed by the page size
+    // ms, keyed by benchmark and page size ("BM_FillRun/1000")
+    std::map<std::string, double> medians;
+    std::map<std::string, double> minima;
 };
 
 // Median ms of per-field filling of the 1,000-element page, or -1.
@@ -194,6 +358,75 @@ double perFieldMedian(Bench& b) {
     return o.value(QStringLiteral("medianMs")).toDouble();
 }
 
+// Median ms of whole `formhawk fill` command runs on each page (0: the
+// empty form), from starting the process to its end; nothing when the
+// command could not be run.
+std::map<int, double> commandMedians(Bench& b, int runs) {
+    QTemporaryDir data;
+    ProductRecord record;
+    const EditorTexts t = texts();
+    for (Field f : {Field::ProductName, Field::Version, Field::Email, Field::Keywords,
+                    Field::ProductURL, Field::Price, Field::IconURL, Field::Phone,
+                    Field::DownloadURL1, Field::ScreenshotURL, Field::ProgramType})
+        record.setText(f, t[f]);
+    QFile file(data.filePath(QString::fromLatin1(DataFileName)));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(record.bytes.data()), ProductRecord::Size) !=
+            ProductRecord::Size)
+        return {};
+    file.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), data.filePath(QStringLiteral("config")));
+    const QString ws = b.process->webSocket().toString();
+    auto command = [&](const QStringList& args, QByteArray* out) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(QStringLiteral(FORMHAWK_BINARY),
+                QStringList{QStringLiteral("--data-dir"), data.path()} + args);
+        const bool ended = p.waitForFinished(60000);
+        if (out)
+            *out = p.readAllStandardOutput();
+        return ended && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    // Which window of the command's list shows which page (the list shows
+    // addresses in lower case).
+    QByteArray listing;
+    if (!command({QStringLiteral("browser-windows"), QStringLiteral("--browser"), ws}, &listing)) {
+        std::printf("formhawk browser-windows failed\n");
+        return {};
+    }
+    std::map<int, QString> window;
+    for (const QByteArray& line : listing.split('\n'))
+        for (const auto& [n, url] : b.urls)
+            if (line.endsWith(QByteArray('[' + url.toString().toLower().toUtf8() + ']')))
+                window[n] = QString::fromLatin1(line.left(line.indexOf('.')));
+    if (window.size() != b.urls.size()) {
+        std::printf("formhawk browser-windows did not list the pages:\n%s", listing.constData());
+        return {};
+    }
+    std::map<int, std::vector<double>> times;
+    for (int r = 0; r < runs; ++r)
+        for (const auto& [n, k] : window) {
+            QElapsedTimer clock;
+            clock.start();
+            if (!command({QStringLiteral("fill"), QStringLiteral("1"), QStringLiteral("--browser"),
+                          ws, QStringLiteral("--window"), k},
+                         nullptr)) {
+                std::printf("formhawk fill failed on the %d-element page\n", n);
+                return {};
+            }
+            times[n].push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+    std::map<int, double> medians;
+    for (auto& [n, v] : times) {
+        std::sort(v.begin(), v.end());
+        medians[n] = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        medians[-1 - n] = v.front(); // the fastest, under -1 - n
+    }
+    return medians;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -201,8 +434,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double small = reporter.medians["browser:0/elements:1000"];
-    const double large = reporter.medians["browser:0/elements:10000"];
+    const double small = reporter.medians["BM_FillRun/browser:0/elements:1000"];
+    const double large = reporter.medians["BM_FillRun/browser:0/elements:10000"];
     if (small > 0) {
         std::printf("\nfill run, 1,000 elements: median %.1f ms (goal: under 50 ms)\n", small);
         std::printf("fill run, 10,000 elements: median %.1f ms = %.1fx the 1,000-element run "
@@ -213,12 +446,50 @@ int main(int argc, char** argv) {
             std::printf("per-field filling / fill run: %.1fx (goal: at least 10x)\n",
                         perField / small);
     }
-    const double firefoxSmall = reporter.medians["browser:1/elements:1000"];
-    const double firefoxLarge = reporter.medians["browser:1/elements:10000"];
+    const double firefoxSmall = reporter.medians["BM_FillRun/browser:1/elements:1000"];
+    const double firefoxLarge = reporter.medians["BM_FillRun/browser:1/elements:10000"];
     if (firefoxSmall > 0)
         std::printf("Firefox fill run: 1,000 elements median %.1f ms, 10,000 elements median "
                     "%.1f ms (%.1fx)\n",
                     firefoxSmall, firefoxLarge, firefoxLarge / firefoxSmall);
+    const double floorSmall = reporter.medians["BM_Floor/1000"];
+    const double floorLarge = reporter.medians["BM_Floor/10000"];
+    if (small > 0 && floorSmall > 0 && floorLarge > 0) {
+        std::printf("\nfloor (one page function, same fields and events), 1,000 elements: "
+                    "median %.2f ms; 10,000 elements: median %.2f ms\n",
+                    floorSmall, floorLarge);
+        std::printf("fill run / floor: 1,000 elements %.2fx (goal: at most 2x), 10,000 elements "
+                    "%.2fx (goal: at most 1.5x)\n",
+                    small / floorSmall, large / floorLarge);
+        auto minimum = [&](const char* key) { return reporter.minima[key]; };
+        std::printf("fastest runs: fill %.2f / %.2f ms, floor %.2f / %.2f ms; fill / floor "
+                    "%.2fx at 1,000 elements, %.2fx at 10,000\n",
+                    minimum("BM_FillRun/browser:0/elements:1000"),
+                    minimum("BM_FillRun/browser:0/elements:10000"), minimum("BM_Floor/1000"),
+                    minimum("BM_Floor/10000"),
+                    minimum("BM_FillRun/browser:0/elements:1000") / minimum("BM_Floor/1000"),
+                    minimum("BM_FillRun/browser:0/elements:10000") / minimum("BM_Floor/10000"));
+        const std::map<int, double> command = commandMedians(bench(0), 15);
+        if (command.size() == 6) {
+            const double small2 = command.at(1000) - command.at(0);
+            const double large2 = command.at(10000) - command.at(0);
+            std::printf("formhawk fill command, median of 15: empty form %.1f ms, 1,000 elements "
+                        "%.1f ms, 10,000 elements %.1f ms\n",
+                        command.at(0), command.at(1000), command.at(10000));
+            std::printf("(command - empty-form command) / floor: 1,000 elements %.1f ms = %.2fx "
+                        "(goal: at most 2x), 10,000 elements %.1f ms = %.2fx (goal: at most "
+                        "1.5x)\n",
+                        small2, small2 / floorSmall, large2, large2 / floorLarge);
+            const double fastSmall = command.at(-1001) - command.at(-1);
+            const double fastLarge = command.at(-10001) - command.at(-1);
+            std::printf("fastest runs: (command - empty-form command) / fastest floor: 1,000 "
+                        "elements %.1f ms = %.2fx, 10,000 elements %.1f ms = %.2fx\n",
+                        fastSmall, fastSmall / minimum("BM_Floor/1000"), fastLarge,
+                        fastLarge / minimum("BM_Floor/10000"));
+        } else {
+            std::printf("formhawk fill command comparison failed\n");
+        }
+    }
     benchmark::Shutdown();
     for (std::unique_ptr<Bench>& b : benches)
         b.reset();

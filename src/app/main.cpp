@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "core/records/datafolder.h"
 #include "core/shellhelpers.h"
+#include "gui/firstpaint.h"
 #include "gui/mainwindow.h"
 #include "gui/programicon.h"
 #include "platform/browsers/anybrowser.h"
@@ -71,7 +72,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     setApplicationIdentity();
     QApplication::setDesktopFileName(QStringLiteral("formhawk"));
-    QApplication::setWindowIcon(programIcon());
     instance.startListening();
 
     // Every platform implementation the window uses is created here.
@@ -102,6 +102,10 @@ int main(int argc, char** argv) {
     dialogs.setParent(&window);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
                      &MainWindow::bringToFront);
+    // Taking the icon's images in costs the first paint some milliseconds;
+    // the window manager gets the icon right after it.
+    runAfterFirstPaint(&window, [] { QApplication::setWindowIcon(programIcon()); });
+    reportFirstPaint(&window);
     window.show();
     return app.exec();
 }

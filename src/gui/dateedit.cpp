@@ -43,9 +43,7 @@ QIcon DateEdit::dropDownArrow() const {
 
 DateEdit::DateEdit(QWidget* parent)
     : QWidget(parent)
-    , m_edit(new QLineEdit(this))
-    , m_calendarMenu(new QMenu(this))
-    , m_calendar(new QCalendarWidget(m_calendarMenu)) {
+    , m_edit(new QLineEdit(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_edit);
@@ -55,17 +53,27 @@ DateEdit::DateEdit(QWidget* parent)
     connect(m_edit, &QLineEdit::textChanged, this, &DateEdit::onTextChanged);
 
     // The calendar drops down from an arrow at the end of the field.
-    m_calendar->setDateRange(minimumDate(), maximumDate());
-    auto* calendarAction = new QWidgetAction(m_calendarMenu);
-    calendarAction->setDefaultWidget(m_calendar);
-    m_calendarMenu->addAction(calendarAction);
     QAction* dropDown = m_edit->addAction(dropDownArrow(), QLineEdit::TrailingPosition);
     dropDown->setObjectName(QStringLiteral("calendarAction"));
     connect(dropDown, &QAction::triggered, this, [this] {
+        makeCalendar();
         m_calendar->setSelectedDate(m_date.isValid() ? m_date : QDate::currentDate());
         m_calendarMenu->popup(m_edit->mapToGlobal(m_edit->rect().bottomLeft()));
         m_calendar->setFocus();
     });
+}
+
+// The calendar is made when it first drops down: a window with a date
+// field should not wait for a calendar before it shows.
+void DateEdit::makeCalendar() {
+    if (m_calendar)
+        return;
+    m_calendarMenu = new QMenu(this);
+    m_calendar = new QCalendarWidget(m_calendarMenu);
+    m_calendar->setDateRange(minimumDate(), maximumDate());
+    auto* calendarAction = new QWidgetAction(m_calendarMenu);
+    calendarAction->setDefaultWidget(m_calendar);
+    m_calendarMenu->addAction(calendarAction);
     auto pick = [this](QDate date) {
         m_calendarMenu->hide();
         setDate(date);

@@ -52,6 +52,8 @@ private:
     QIcon dropDownArrow() const;
 
     QLineEdit* m_edit = nullptr;
+    void makeCalendar();
+
     QMenu* m_calendarMenu = nullptr;
     QCalendarWidget* m_calendar = nullptr;
     QString m_format;

@@ -21,6 +21,7 @@
 #include "core/shellhelpers.h"
 #include "gui/dateedit.h"
 #include "gui/fillprogresswindow.h"
+#include "gui/firstpaint.h"
 #include "gui/linklabel.h"
 #include "gui/optionsdialog.h"
 #include "gui/padfilesdialog.h"
@@ -509,7 +510,10 @@ void MainWindow::loadSettingsAndRecords() {
     m_fillProgress = new FillProgressWindow(this);
     if (m_services.browser) {
         m_browserWindows->track(&m_services.browser->backend());
-        m_services.browser->start(m_settings.browserEndpoint, m_dataFolder);
+        // Looking for the browser (profile files, a request to its port)
+        // is not worth a later first paint; its pages arrive by events.
+        runAfterFirstPaint(
+            this, [this] { m_services.browser->start(m_settings.browserEndpoint, m_dataFolder); });
     }
 }
 
@@ -566,8 +570,13 @@ void MainWindow::applyStayOnTop() {
 
 void MainWindow::refillProgramList() {
     m_programList->clear();
+    // One insertion for all lines: 600 single ones each tell the list's
+    // view and size policy.
+    QStringList names;
+    names.reserve(m_table.recordCount);
     for (int n = 1; n <= m_table.recordCount; ++n)
-        m_programList->addItem(m_table.at(n).text(Field::ProductName));
+        names << m_table.at(n).text(Field::ProductName);
+    m_programList->addItems(names);
 }
 
 EditorTexts MainWindow::editorTexts() const {

@@ -42,31 +42,44 @@ QString snapshotFunction() {
 // and `change` bubble, so pages that track values in script (React and the
 // like) take them as typed by the user.
 QString writeFunction() {
+    // The loop runs once per field in a world made for this fill, before
+    // the engine has compiled anything of it: plain indexed loops, the
+    // setter chosen by the element's class, and no arrays made per field
+    // keep that first run short.
     return QStringLiteral(R"JS(function (payload) {
   const items = JSON.parse(payload);
   const all = document.all;
-  const setters = new Map([
-    ['INPUT', Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set],
-    ['TEXTAREA', Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set],
-    ['SELECT', Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set]]);
+  const inputSet = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+  const textAreaSet = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
+  const selectSet = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;
   const codes = [];
-  for (const [index, tag, name, value, isSelect] of items) {
+  for (let k = 0; k < items.length; k++) {
+    const item = items[k];
+    const index = item[0], tag = item[1], name = item[2], value = item[3], isSelect = item[4];
     try {
       const e = all[index];
       if (!e || e.tagName !== tag || (e.getAttribute('name') ?? '') !== name) {
         codes.push(2);
         continue;
       }
-      const set = setters.get(String(e.tagName).toUpperCase());
-      if (!set || (isSelect !== (e instanceof HTMLSelectElement))) {
+      const set = e instanceof HTMLInputElement ? inputSet
+                : e instanceof HTMLTextAreaElement ? textAreaSet
+                : e instanceof HTMLSelectElement ? selectSet : null;
+      if (!set || isSelect !== (set === selectSet)) {
         codes.push(2);
         continue;
       }
       // A list without the value keeps the choice it has; setting it would
       // leave nothing chosen.
-      if (isSelect && !Array.from(e.options).some((o) => o.value === value)) {
-        codes.push(4);
-        continue;
+      if (isSelect) {
+        const options = e.options;
+        let found = false;
+        for (let o = 0; o < options.length && !found; o++)
+          found = options[o].value === value;
+        if (!found) {
+          codes.push(4);
+          continue;
+        }
       }
       set.call(e, value);
       e.dispatchEvent(new Event('input', { bubbles: true, composed: true }));

@@ -1,5 +1,6 @@
 #include "core/formfill/eventwait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -10,14 +11,16 @@ bool waitFor(const bool& finished, int timeoutMs) {
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (finished)
-            loop.quit();
-    });
+    // The flag is set by the events the loop handles; it is looked at each
+    // time the loop has handled what was there and is about to sleep, so the
+    // wait ends as soon as the answer is in rather than at a polling tick.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+            if (finished)
+                loop.quit();
+        });
     if (timeoutMs >= 0)
         timeout.start(timeoutMs);
-    check.start(5);
     loop.exec();
     return finished;
 }

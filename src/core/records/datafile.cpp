@@ -3,6 +3,8 @@
 #include "core/messages.h"
 #include "platform/clock.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,20 +81,21 @@ LoadResult loadRecords(RecordTable& table, const QString& path, Dialogs& dialogs
     result.opened = true;
 
     const qint64 wholeRecords = file.size() / ProductRecord::Size;
-    for (qint64 i = 0; i < wholeRecords; ++i) {
-        if (table.recordCount >= RecordTable::Capacity) {
-            result.notLoaded = static_cast<int>(wholeRecords - i);
-            break;
-        }
-        ProductRecord& slot = table.at(table.recordCount + 1);
-        if (!file.seek(i * ProductRecord::Size) ||
-            file.read(reinterpret_cast<char*>(slot.bytes.data()), ProductRecord::Size) !=
-                ProductRecord::Size) {
-            slot = ProductRecord(); // a record that cannot be read is skipped
-            continue;
-        }
-        ++table.recordCount;
-        ++result.loaded;
+    const int before = table.recordCount;
+    const int toLoad = int(std::min<qint64>(wholeRecords, RecordTable::Capacity - before));
+    result.notLoaded = int(wholeRecords - toLoad);
+    // The table's records lie side by side, so the file is read in one go
+    // after the records the table holds; what a short read leaves out is
+    // not loaded.
+    static_assert(sizeof(ProductRecord) == ProductRecord::Size);
+    if (toLoad > 0) {
+        char* first = reinterpret_cast<char*>(table.at(before + 1).bytes.data());
+        const qint64 got = file.read(first, qint64(toLoad) * ProductRecord::Size);
+        const int loaded = got > 0 ? int(got / ProductRecord::Size) : 0;
+        for (int n = before + loaded + 1; n <= before + toLoad; ++n)
+            table.at(n) = ProductRecord(); // a record that cannot be read is skipped
+        table.recordCount = before + loaded;
+        result.loaded = loaded;
     }
     file.close();
 

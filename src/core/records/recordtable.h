@@ -4,7 +4,23 @@
 
 #include "core/records/productrecord.h"
 
+#include <cstddef>
 #include <vector>
+
+// One block of memory for the records, on huge pages where the system
+// offers them: the table is 6.6 MB, and bringing that much into use page by
+// page costs the start-up some 1,600 page faults.
+void* allocateRecordBlock(std::size_t bytes);
+void freeRecordBlock(void* block, std::size_t bytes);
+
+template <typename T> struct RecordAllocator {
+    using value_type = T;
+    RecordAllocator() = default;
+    template <typename U> RecordAllocator(const RecordAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(allocateRecordBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { freeRecordBlock(p, n * sizeof(T)); }
+    template <typename U> bool operator==(const RecordAllocator<U>&) const { return true; }
+};
 
 class RecordTable {
 public:
@@ -29,5 +45,5 @@ public:
     bool displaying = false;
 
 private:
-    std::vector<ProductRecord> m_records;
+    std::vector<ProductRecord, RecordAllocator<ProductRecord>> m_records;
 };

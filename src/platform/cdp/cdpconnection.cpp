@@ -7,44 +7,56 @@ namespace cdp {
 
 Connection::Connection(QObject* parent)
     : QObject(parent)
-    , m_socket(QString(), QWebSocketProtocol::VersionLatest, this)
     , m_handshakeTimer(new QTimer(this)) {
-    // Large snapshots arrive as one text frame.
-    m_socket.setMaxAllowedIncomingMessageSize(256 * 1024 * 1024);
     m_handshakeTimer->setSingleShot(true);
     connect(m_handshakeTimer, &QTimer::timeout, this, [this] {
         m_closeReason = QStringLiteral("the browser did not accept the connection in time");
-        m_socket.abort();
+        if (m_socket)
+            m_socket->abort();
     });
-    connect(&m_socket, &QWebSocket::connected, this, [this] {
+}
+
+// The socket is made when the first connection is opened: making one loads
+// the network and TLS libraries, which a window should not wait for before
+// it shows.
+QWebSocket& Connection::socket() {
+    if (m_socket)
+        return *m_socket;
+    m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // Large snapshots arrive as one text frame.
+    m_socket->setMaxAllowedIncomingMessageSize(256 * 1024 * 1024);
+    connect(m_socket, &QWebSocket::connected, this, [this] {
         m_handshakeTimer->stop();
         m_attempting = false;
         m_open = true;
         emit opened();
     });
-    connect(&m_socket, &QWebSocket::disconnected, this, &Connection::onDisconnected);
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, &Connection::onText);
-    connect(&m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+    connect(m_socket, &QWebSocket::disconnected, this, &Connection::onDisconnected);
+    connect(m_socket, &QWebSocket::textMessageReceived, this, &Connection::onText);
+    connect(m_socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
             [this](QAbstractSocket::SocketError error) {
                 if (error == QAbstractSocket::ConnectionRefusedError ||
                     error == QAbstractSocket::HostNotFoundError)
                     m_nobodyListening = true;
                 if (m_closeReason.isEmpty())
-                    m_closeReason = m_socket.errorString();
+                    m_closeReason = m_socket->errorString();
                 // A connection that never opened may end without a
                 // disconnected signal.
                 QTimer::singleShot(0, this, [this] {
-                    if (m_attempting && m_socket.state() == QAbstractSocket::UnconnectedState)
+                    if (m_attempting && m_socket->state() == QAbstractSocket::UnconnectedState)
                         onDisconnected();
                 });
             });
+    return *m_socket;
 }
 
 Connection::~Connection() {
     // The socket outlives this object's other members while it is torn
     // down; it must not call back into them.
-    disconnect(&m_socket, nullptr, this, nullptr);
-    m_socket.abort();
+    if (m_socket) {
+        disconnect(m_socket, nullptr, this, nullptr);
+        m_socket->abort();
+    }
     failAll(QStringLiteral("the connection was closed"));
 }
 
@@ -55,12 +67,13 @@ void Connection::open(const QUrl& url, int handshakeTimeoutMs) {
     m_handshakeTimer->start(handshakeTimeoutMs);
     // A default request carries no Origin header, which the browser requires
     // of clients that are not web pages.
-    m_socket.open(QNetworkRequest(url));
+    socket().open(QNetworkRequest(url));
 }
 
 void Connection::close() {
     m_closeReason = QStringLiteral("the connection was closed");
-    m_socket.close();
+    if (m_socket)
+        m_socket->close();
 }
 
 QString Connection::pageCrashedError() {
@@ -94,7 +107,7 @@ void Connection::send(const QString& method, const QJsonObject& params, const QS
     });
     p.timer->start(timeoutMs);
     m_pending.insert(id, std::move(p));
-    m_socket.sendTextMessage(
+    m_socket->sendTextMessage(
         QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 

@@ -69,7 +69,9 @@ private:
     void failAll(const QString& reason);
     void failSession(const QString& sessionId, const QString& reason);
 
-    QWebSocket m_socket;
+    QWebSocket& socket();
+
+    QWebSocket* m_socket = nullptr; // a child, made by socket()
     QHash<int, Pending> m_pending;
     QSet<QString> m_crashedSessions;
     QTimer* m_handshakeTimer = nullptr;

@@ -122,50 +122,66 @@ void Document::prepare(std::function<void(bool ok, QString error)> done) {
         return;
     }
     QPointer<Connection> connection = m_connection;
-    auto fail = [done](const Reply& r) { done(false, r.error); };
-    connection->send(
-        QStringLiteral("Target.attachToTarget"),
-        {{QStringLiteral("targetId"), m_targetId}, {QStringLiteral("flatten"), true}}, {},
-        [this, alive = weak_from_this(), connection, done, fail](const Reply& r) {
+    connection->send(QStringLiteral("Target.attachToTarget"),
+                     {{QStringLiteral("targetId"), m_targetId}, {QStringLiteral("flatten"), true}},
+                     {}, [this, alive = weak_from_this(), connection, done](const Reply& r) {
+                         if (alive.expired())
+                             return;
+                         if (!r.ok || !connection)
+                             return done(false, r.error);
+                         m_sessionId = r.result.value(QStringLiteral("sessionId")).toString();
+                         // A page whose renderer crashed before says so when the Inspector
+                         // domain is enabled (and would never answer the calls below).
+                         connection->send(QStringLiteral("Inspector.enable"), {}, m_sessionId,
+                                          [](const Reply&) {});
+                         // A page's target id is the id of its top frame, so the world is
+                         // asked for at once, without waiting for the answer above.
+                         createWorld(m_targetId, true, done);
+                     });
+}
+
+void Document::createWorld(const QString& frameId, bool askFrameTreeOnFailure,
+                           std::function<void(bool ok, QString error)> done) {
+    if (!m_connection)
+        return done(false, QStringLiteral("not connected to the browser"));
+    m_connection->send(
+        QStringLiteral("Page.createIsolatedWorld"),
+        {{QStringLiteral("frameId"), frameId},
+         {QStringLiteral("worldName"), pagescripts::isolatedWorldName()},
+         {QStringLiteral("grantUniveralAccess"), false}},
+        m_sessionId,
+        [this, alive = weak_from_this(), askFrameTreeOnFailure, done](const Reply& world) {
             if (alive.expired())
                 return;
-            if (!r.ok || !connection)
-                return fail(r);
-            m_sessionId = r.result.value(QStringLiteral("sessionId")).toString();
-            // A page whose renderer crashed before says so when the Inspector
-            // domain is enabled (and would never answer the calls below).
-            connection->send(QStringLiteral("Inspector.enable"), {}, m_sessionId,
-                             [](const Reply&) {});
-            connection->send(
-                QStringLiteral("Page.getFrameTree"), {}, m_sessionId,
-                [this, alive = weak_from_this(), connection, done, fail](const Reply& tree) {
-                    if (alive.expired())
-                        return;
-                    if (!tree.ok || !connection)
-                        return fail(tree);
-                    const QString frameId = tree.result.value(QStringLiteral("frameTree"))
-                                                .toObject()
-                                                .value(QStringLiteral("frame"))
-                                                .toObject()
-                                                .value(QStringLiteral("id"))
-                                                .toString();
-                    connection->send(
-                        QStringLiteral("Page.createIsolatedWorld"),
-                        {{QStringLiteral("frameId"), frameId},
-                         {QStringLiteral("worldName"), pagescripts::isolatedWorldName()},
-                         {QStringLiteral("grantUniveralAccess"), false}},
-                        m_sessionId,
-                        [this, alive = weak_from_this(), done, fail](const Reply& world) {
-                            if (alive.expired())
-                                return;
-                            if (!world.ok)
-                                return fail(world);
-                            m_contextId =
-                                world.result.value(QStringLiteral("executionContextId")).toInt();
-                            done(true, {});
-                        });
-                });
+            if (!world.ok) {
+                // A browser that numbers its top frame apart from the page
+                // names it in the frame tree.
+                if (askFrameTreeOnFailure && pageLoss(world.error) == PageLoss::None)
+                    return createWorldInTopFrame(done);
+                return done(false, world.error);
+            }
+            m_contextId = world.result.value(QStringLiteral("executionContextId")).toInt();
+            done(true, {});
         });
+}
+
+void Document::createWorldInTopFrame(std::function<void(bool ok, QString error)> done) {
+    if (!m_connection)
+        return done(false, QStringLiteral("not connected to the browser"));
+    m_connection->send(QStringLiteral("Page.getFrameTree"), {}, m_sessionId,
+                       [this, alive = weak_from_this(), done](const Reply& tree) {
+                           if (alive.expired())
+                               return;
+                           if (!tree.ok)
+                               return done(false, tree.error);
+                           const QString frameId = tree.result.value(QStringLiteral("frameTree"))
+                                                       .toObject()
+                                                       .value(QStringLiteral("frame"))
+                                                       .toObject()
+                                                       .value(QStringLiteral("id"))
+                                                       .toString();
+                           createWorld(frameId, false, done);
+                       });
 }
 
 void Document::callInWorld(const QString& functionDeclaration, const QString& argument,

@@ -34,6 +34,9 @@ public:
 
 private:
     void prepare(std::function<void(bool ok, QString error)> done);
+    void createWorld(const QString& frameId, bool askFrameTreeOnFailure,
+                     std::function<void(bool ok, QString error)> done);
+    void createWorldInTopFrame(std::function<void(bool ok, QString error)> done);
 
     QPointer<Connection> m_connection;
     QString m_targetId;

@@ -180,11 +180,14 @@ private:
 
 } // namespace
 
-QtUrlChecker::QtUrlChecker()
-    : m_ssl(QSslConfiguration::defaultConfiguration()) {}
+QtUrlChecker::QtUrlChecker() = default;
+
+QSslConfiguration QtUrlChecker::sslConfiguration() const {
+    return m_ssl ? *m_ssl : QSslConfiguration::defaultConfiguration();
+}
 
 void QtUrlChecker::check(const QStringList& urls, QObject* context, Done done) {
-    auto* run = new CheckRun(urls, m_timeout, m_ssl, context, std::move(done));
+    auto* run = new CheckRun(urls, m_timeout, sslConfiguration(), context, std::move(done));
     run->start();
 }
 

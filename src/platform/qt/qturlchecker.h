@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QSslConfiguration>
 #include <chrono>
+#include <optional>
 
 class QUrl;
 
@@ -27,6 +28,7 @@ public:
     // The TLS settings of every request: the system's trusted authorities
     // unless set otherwise (tests add their own authority).
     void setSslConfiguration(const QSslConfiguration& configuration) { m_ssl = configuration; }
+    QSslConfiguration sslConfiguration() const;
 
     // "Formhawk/<version>", sent with every request.
     static QByteArray userAgent();
@@ -37,5 +39,7 @@ public:
 
 private:
     std::chrono::milliseconds m_timeout = DefaultTimeout;
-    QSslConfiguration m_ssl;
+    // Unset until a check needs it: the system's settings load the TLS
+    // library, which nothing needs before the first check.
+    std::optional<QSslConfiguration> m_ssl;
 };
