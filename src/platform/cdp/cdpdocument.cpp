@@ -80,7 +80,8 @@ QJsonObject callParams(const QString& function, int contextId, const QJsonArray&
             {QStringLiteral("awaitPromise"), false}};
 }
 
-// The value a Runtime.callFunctionOn reply carries, or the page's exception.
+} // namespace
+
 bool callResult(const Reply& reply, QString* value, QString* error) {
     if (!reply.ok) {
         *error = reply.error;
@@ -101,8 +102,6 @@ bool callResult(const Reply& reply, QString* value, QString* error) {
                  .toString();
     return true;
 }
-
-} // namespace
 
 Document::Document(Connection& connection, QString targetId)
     : m_connection(&connection)

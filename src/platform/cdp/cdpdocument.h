@@ -12,6 +12,12 @@
 namespace cdp {
 
 class Connection;
+struct Reply;
+
+// The value a Runtime.callFunctionOn reply carries: true with the value's
+// text in `value`, or false with the failed command's error or the page's
+// exception in `error`.
+bool callResult(const Reply& reply, QString* value, QString* error);
 
 // Made with std::make_shared: replies that arrive after the document is gone
 // are dropped.
