@@ -25,6 +25,7 @@
 #include "gui/linklabel.h"
 #include "gui/optionsdialog.h"
 #include "gui/padfilesdialog.h"
+#include "gui/plaintext.h"
 #include "gui/reportmessagewindow.h"
 #include "gui/windowselectiondialog.h"
 #include "platform/browsersession.h"
@@ -589,7 +590,7 @@ EditorTexts MainWindow::editorTexts() const {
             t[it.key()] =
                 c->isEditable() || c->currentIndex() >= 0 ? c->currentText() : m_unlistedSubmitType;
         else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-            t[it.key()] = m->toPlainText();
+            t[it.key()] = plainTextOf(*m);
     }
     // An empty date control is no date, stored as zero (as is 30 December
     // 1899, day zero itself).
@@ -830,13 +831,13 @@ void MainWindow::showImported(const EditorTexts& texts) {
 void MainWindow::copyReport() {
     storeEditorIntoRecord();
     ::copyReportAndShowMessage(m_table.at(m_table.currentIndex),
-                               m_longDescriptionEdit->toPlainText(), m_services.clipboard,
+                               plainTextOf(*m_longDescriptionEdit), m_services.clipboard,
                                *m_reportMessage, *m_savedMessageTimer);
 }
 
 void MainWindow::postReport() {
     storeEditorIntoRecord();
-    ::postReport(m_table.at(m_table.currentIndex), m_longDescriptionEdit->toPlainText(),
+    ::postReport(m_table.at(m_table.currentIndex), plainTextOf(*m_longDescriptionEdit),
                  m_services.clipboard, m_services.shell, m_services.dialogs);
 }
 
@@ -938,7 +939,7 @@ void MainWindow::copyControlText(QWidget* control) {
         QTextCursor cursor = m->textCursor();
         const int caret = cursor.position();
         if (!m->document()->isEmpty())
-            m_services.clipboard.setText(m->toPlainText());
+            m_services.clipboard.setText(plainTextOf(*m));
         cursor.clearSelection();
         cursor.setPosition(caret);
         m->setTextCursor(cursor);

@@ -8,6 +8,7 @@
 #include "gui/classicfonts.h"
 #include "gui/finddialog.h"
 #include "gui/fonts.h"
+#include "gui/plaintext.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -152,7 +153,7 @@ QString NotesDialog::gaugeText() const {
 }
 
 void NotesDialog::updateGauge() {
-    m_gauge->setText(notesFullText(m_editor->toPlainText()));
+    m_gauge->setText(notesFullText(plainTextOf(*m_editor)));
 }
 
 void NotesDialog::resizeEvent(QResizeEvent* event) {
@@ -177,7 +178,7 @@ void NotesDialog::openFindDialog() {
 
 void NotesDialog::findNext(const QString& sought, bool matchCase) {
     const NotesSearch::Result result =
-        m_search.findNext(m_editor->toPlainText(), sought, matchCase, m_services.dialogs);
+        m_search.findNext(plainTextOf(*m_editor), sought, matchCase, m_services.dialogs);
     switch (result.outcome) {
     case NotesSearch::Outcome::Found: {
         QTextCursor cursor = m_editor->textCursor();
@@ -198,12 +199,12 @@ void NotesDialog::findNext(const QString& sought, bool matchCase) {
 
 void NotesDialog::done(int result) {
     if (result == QDialog::Accepted) {
-        m_keptNotes = notesForRecord(m_editor->toPlainText());
+        m_keptNotes = notesForRecord(plainTextOf(*m_editor));
         m_editor->document()->setModified(false);
     } else if (m_editor->document()->isModified()) {
         if (confirmYesNo(m_services.dialogs,
                          QStringLiteral("Notes have been changed.  Keep changes?")))
-            m_keptNotes = notesForRecord(m_editor->toPlainText());
+            m_keptNotes = notesForRecord(plainTextOf(*m_editor));
     }
     m_closedGeometry = QRect(pos(), frameGeometry().size());
     m_findDialog->hide();

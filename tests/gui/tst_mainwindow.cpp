@@ -77,6 +77,7 @@ private slots:
     void sortShowsLaterOfEqualNames();
     void sortOneRecord();
     void typingMarksChangesShowingDoesNot();
+    void longDescriptionKeptAsTyped();
     void dateOnlyEditIsKept();
     void unlistedSubmitTypeIsKept();
     void clickToCopy_data();
@@ -339,6 +340,24 @@ void TestMainWindow::typingMarksChangesShowingDoesNot() {
     f.table().recordEdited = false;
     QTest::keyClicks(h.find<QComboBox>("programTypeList")->lineEdit(), QStringLiteral("z"));
     QVERIFY(f.table().dataChanged);
+}
+
+// Storing the long description keeps every character: no-break spaces and
+// line breaks come back as they were typed, record after record.
+void TestMainWindow::longDescriptionKeptAsTyped() {
+    Harness h;
+    h.writeRecords({QStringLiteral("A"), QStringLiteral("B")});
+    MainWindow& f = h.start();
+    auto* memo = h.find<QPlainTextEdit>("longDescriptionEdit");
+    const QString typed = QStringLiteral("10\u00A0MB\nno\u00A0break");
+    memo->setFocus();
+    memo->insertPlainText(typed);
+    h.click("nextButton");
+    QCOMPARE(f.table().at(1).text(Field::LongDesc), QStringLiteral("10\u00A0MB\r\nno\u00A0break"));
+    h.click("previousButton");
+    QCOMPARE(memo->document()->toRawText(), QStringLiteral("10\u00A0MB\u2029no\u00A0break"));
+    h.click("nextButton");
+    QCOMPARE(f.table().at(1).text(Field::LongDesc), QStringLiteral("10\u00A0MB\r\nno\u00A0break"));
 }
 
 // A new file date alone is an edit like any other: choosing another program
