@@ -14,7 +14,7 @@ namespace formfill {
 // One form element of the snapshot. Only inputs, text areas and selection
 // lists are reported; other elements are never read or changed.
 struct ElementSnapshot {
-    int index = 0; // ordinal position in the document's `all` collection
+    int index = 0; // position among the document's inputs, text areas and lists
     QString tag;   // tag name as the document reports it
     QString name;  // raw NAME attribute; empty when absent
     QString type;  // raw TYPE attribute; empty when absent

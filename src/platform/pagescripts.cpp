@@ -18,11 +18,13 @@ QString snapshotFunction() {
   if (!doc || !(doc.documentElement instanceof HTMLElement))
     return JSON.stringify({ html: false, contentType: doc ? String(doc.contentType) : '' });
   const textTypes = new Set(['text', 'search', 'url', 'tel', 'email', 'password', 'number']);
-  const all = doc.all;
-  const n = all.length;
+  // The form elements of `document.all`, in the same order, found without
+  // touching (and wrapping for this world) every other element.
+  const fields = doc.querySelectorAll('input, textarea, select');
+  const n = fields.length;
   const items = [];
   for (let i = 0; i < n; i++) {
-    const e = all[i];
+    const e = fields[i];
     let textEdit;
     if (e instanceof HTMLInputElement)
       textEdit = textTypes.has(e.type);
@@ -48,7 +50,7 @@ QString writeFunction() {
     // keep that first run short.
     return QStringLiteral(R"JS(function (payload) {
   const items = JSON.parse(payload);
-  const all = document.all;
+  const fields = document.querySelectorAll('input, textarea, select');
   const inputSet = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
   const textAreaSet = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
   const selectSet = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;
@@ -57,7 +59,7 @@ QString writeFunction() {
     const item = items[k];
     const index = item[0], tag = item[1], name = item[2], value = item[3], isSelect = item[4];
     try {
-      const e = all[index];
+      const e = fields[index];
       if (!e || e.tagName !== tag || (e.getAttribute('name') ?? '') !== name) {
         codes.push(2);
         continue;

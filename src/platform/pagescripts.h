@@ -12,7 +12,8 @@ namespace pagescripts {
 
 // Returns a JSON text {"html": bool, "items": [[index, tag, name, type,
 // textEdit], ...]} listing the inputs, text areas and selection lists of
-// the document's `all` collection in order.
+// the document's `all` collection in order; `index` counts the document's
+// input, textarea and select elements, as the write function finds them.
 QString snapshotFunction();
 
 // Takes one argument, a JSON text [[index, tag, name, value, isSelect],

@@ -213,11 +213,17 @@ void TestBrowserFill::ownBrowserFoundLater() {
         holder = std::make_unique<bidi::Connection>();
         holder->open(process.webSocket(), 10000);
         QVERIFY(spinUntil([&] { return holder->isOpen(); }));
-        const bool taken = bidiCall(*holder, QStringLiteral("session.new"),
-                                    {{QStringLiteral("capabilities"), QJsonObject{}}})
-                               .ok;
-        if (!taken)
+        // A busy Firefox can be slow to make a session: a request given up
+        // on would still make one, held by no one, so the wait is long.
+        const bidi::Reply reply =
+            bidiCall(*holder, QStringLiteral("session.new"),
+                     {{QStringLiteral("capabilities"), QJsonObject{}}}, 60000);
+        const bool taken = reply.ok;
+        if (!taken) {
+            QVERIFY2(reply.message.contains(QLatin1String("Maximum number of active sessions")),
+                     qPrintable(reply.error + QLatin1Char(' ') + reply.message));
             qWarning("the window took the session first; the retry went untested");
+        }
         if (taken) {
             QVERIFY(!ready.wait(1500));
             QVERIFY(bidiCall(*holder, QStringLiteral("session.end")).ok);

@@ -64,14 +64,18 @@ private:
 };
 
 inline bidi::Reply bidiCall(bidi::Connection& c, const QString& method,
-                            const QJsonObject& params = {}) {
+                            const QJsonObject& params = {},
+                            int timeoutMs = bidi::Connection::DefaultTimeoutMs) {
     bool finished = false;
     bidi::Reply reply;
-    c.send(method, params, [&](const bidi::Reply& r) {
-        reply = r;
-        finished = true;
-    });
-    spinUntil([&] { return finished; }, 15000);
+    c.send(
+        method, params,
+        [&](const bidi::Reply& r) {
+            reply = r;
+            finished = true;
+        },
+        {}, timeoutMs);
+    spinUntil([&] { return finished; }, timeoutMs + 5000);
     return reply;
 }
 

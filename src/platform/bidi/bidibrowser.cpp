@@ -145,7 +145,8 @@ void Browser::onOpened() {
                             QStringLiteral("Firefox did not report its pages: %1.").arg(s.message));
                     listPages();
                 });
-        });
+        },
+        {}, SessionTimeoutMs);
 }
 
 // The pages open now, in the order the browser lists them (its windows,

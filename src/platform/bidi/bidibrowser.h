@@ -46,6 +46,9 @@ signals:
     void unreachable(const QString& reason);
 
 private:
+    // How long session.new may take before the browser counts as not answering.
+    static constexpr int SessionTimeoutMs = 60000;
+
     void onOpened();
     void onClosed(const QString& reason, bool wasOpen, bool nobodyListening);
     void onEvent(const QString& method, const QJsonObject& params);
