@@ -208,6 +208,22 @@ QString floorFunction() {
 })JS");
 }
 
+// The place in `document.all` of each input, text area and list, in
+// document order.
+QString allIndexFunction() {
+    return QStringLiteral(R"JS(function () {
+  const all = document.all;
+  const places = [];
+  for (let i = 0; i < all.length; i++) {
+    const e = all[i];
+    if (e instanceof HTMLInputElement || e instanceof HTMLTextAreaElement ||
+        e instanceof HTMLSelectElement || e.matches('input, textarea, select'))
+      places.push(i);
+  }
+  return JSON.stringify(places);
+})JS");
+}
+
 cdp::Reply callAndWait(cdp::Connection& c, const QString& method, const QJsonObject& params,
                        const QString& session = {}) {
     bool done = false;
@@ -257,9 +273,24 @@ std::optional<FloorPage> prepareFloor(Bench& b, int n) {
     });
     spin(done);
     document->close();
+    // The fill counts only form elements; the floor walks `document.all`,
+    // so it is given each field's place there.
+    const QJsonArray allIndex =
+        QJsonDocument::fromJson(
+            callAndWait(c, QStringLiteral("Runtime.callFunctionOn"),
+                        {{QStringLiteral("functionDeclaration"), allIndexFunction()},
+                         {QStringLiteral("executionContextId"), f.contextId},
+                         {QStringLiteral("returnByValue"), true}},
+                        f.sessionId)
+                .result.value(QStringLiteral("result"))
+                .toObject()
+                .value(QStringLiteral("value"))
+                .toString()
+                .toUtf8())
+            .array();
     QJsonArray writes;
     for (const formfill::PlannedWrite& w : formfill::planWrites(snapshot, texts()))
-        writes.append(QJsonArray{w.item.index, w.item.value});
+        writes.append(QJsonArray{allIndex.at(w.item.index).toInt(-1), w.item.value});
     f.writes = int(writes.size());
     f.payload = QString::fromUtf8(QJsonDocument(writes).toJson(QJsonDocument::Compact));
     if (f.sessionId.isEmpty() || f.contextId == 0 || f.writes == 0)
