@@ -6,6 +6,7 @@
 #include "cdptesthelpers.h"
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/scandocument.h"
+#include "filltexts.h"
 #include "platform/cdp/cdpbrowser.h"
 #include "platform/pagescripts.h"
 
@@ -18,35 +19,6 @@
 using namespace formfill;
 
 namespace {
-
-EditorTexts productTexts() {
-    EditorTexts t;
-    t[Field::ProductName] = QStringLiteral("Hawk Editor");
-    t[Field::Version] = QStringLiteral("2.1");
-    t[Field::FileSize] = QStringLiteral("1048576");
-    t[Field::CompanyURL] = QStringLiteral("https://tarnwick.example/");
-    t[Field::ProductURL] = QStringLiteral("https://tarnwick.example/hawk");
-    t[Field::DownloadURL1] = QStringLiteral("https://tarnwick.example/hawk.zip");
-    t[Field::DownloadURL2] = QStringLiteral("https://mirror.example/hawk.zip");
-    t[Field::ShortDesc] = QStringLiteral("A small editor");
-    t[Field::LongDesc] = QStringLiteral("Line one\nLine two");
-    t[Field::ScreenshotURL] = QStringLiteral("https://tarnwick.example/shot.png");
-    t[Field::OrderURL] = QStringLiteral("https://tarnwick.example/buy");
-    t[Field::Requirements] = QStringLiteral("64 MB RAM");
-    t[Field::Author] = QStringLiteral("Ada Lane");
-    t[Field::CompanyName] = QStringLiteral("Tarnwick Software");
-    t[Field::Email] = QStringLiteral("ada@example.com");
-    t[Field::FileDate] = QStringLiteral("15/03/2023");
-    t[Field::Keywords] = QStringLiteral("editor,text");
-    t[Field::Limitations] = QStringLiteral("30 days");
-    t[Field::IconURL] = QStringLiteral("https://tarnwick.example/icon.png");
-    t[Field::Platforms] = QStringLiteral("Linux,Win11");
-    t[Field::Phone] = QStringLiteral("+44 20 7946 0000");
-    t[Field::ProgramType] = QStringLiteral("Shareware");
-    t[Field::SubmitType] = QStringLiteral("Major Update");
-    t[Field::PadURL] = QStringLiteral("https://tarnwick.example/hawk.xml");
-    return t;
-}
 
 // "name=value" for every form field of the page, read back from the page.
 QStringList formValues(cdp::Connection& c, const QString& targetId) {
