@@ -4,14 +4,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 namespace bidi {
 namespace {
 
-constexpr int PollMs = 100;
 constexpr int StartTimeoutMs = 60000;
 
 // Firefox applies user.js over its stored preferences at every start.
@@ -96,54 +94,37 @@ bool writeProfilePreferences(const QString& profileDir) {
 }
 
 FirefoxLauncher::FirefoxLauncher(QObject* parent)
-    : QObject(parent) {
-    m_poll.setInterval(PollMs);
-    connect(&m_poll, &QTimer::timeout, this, &FirefoxLauncher::poll);
+    : BrowserLauncher(StartTimeoutMs, parent) {}
+
+std::optional<QUrl> FirefoxLauncher::endpointInProfile(const QString& profileDir) const {
+    return readBiDiServerFile(profileDir);
 }
 
-void FirefoxLauncher::start(const QString& profileDir, const QStringList& extraArguments,
-                            const QStringList& urls) {
-    m_profileDir = profileDir;
-    m_pid = 0;
-    m_waitedMs = 0;
-    // A Firefox already running on this profile takes no new flags; use it.
-    if (const std::optional<QUrl> url = readBiDiServerFile(profileDir); url && listening(*url)) {
-        QTimer::singleShot(0, this, [this, u = *url] { emit started(u); });
-        return;
-    }
-    const QString exe = findFirefoxExecutable();
-    auto fail = [this](const QString& reason) {
-        QTimer::singleShot(0, this, [this, reason] { emit failed(reason); });
-    };
-    if (exe.isEmpty())
-        return fail(QStringLiteral("Firefox is not installed on this computer."));
-    if (!QDir().mkpath(profileDir) || !writeProfilePreferences(profileDir))
-        return fail(QStringLiteral("Cannot create the browser profile folder %1.")
-                        .arg(QDir::toNativeSeparators(profileDir)));
-    QFile::remove(QDir(profileDir).filePath(QStringLiteral("WebDriverBiDiServer.json")));
-    QProcess process;
-    process.setProgram(exe);
-    process.setArguments(firefoxArguments(profileDir, extraArguments, urls));
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    if (!process.startDetached(&m_pid))
-        return fail(QStringLiteral("Cannot start %1.").arg(QDir::toNativeSeparators(exe)));
-    m_poll.start();
+QString FirefoxLauncher::portFileName() const {
+    return QStringLiteral("WebDriverBiDiServer.json");
 }
 
-void FirefoxLauncher::poll() {
-    m_waitedMs += PollMs;
-    if (const std::optional<QUrl> url = readBiDiServerFile(m_profileDir)) {
-        m_poll.stop();
-        emit started(*url);
-        return;
-    }
-    if (m_waitedMs >= StartTimeoutMs) {
-        m_poll.stop();
-        emit failed(QStringLiteral("Firefox started but did not open its remote control port "
-                                   "within %1 seconds.")
-                        .arg(StartTimeoutMs / 1000));
-    }
+QString FirefoxLauncher::executable() const {
+    return findFirefoxExecutable();
+}
+
+QString FirefoxLauncher::notInstalledMessage() const {
+    return QStringLiteral("Firefox is not installed on this computer.");
+}
+
+bool FirefoxLauncher::prepareProfile(const QString& profileDir) const {
+    return QDir().mkpath(profileDir) && writeProfilePreferences(profileDir);
+}
+
+QStringList FirefoxLauncher::arguments(const QString& profileDir, const QStringList& extraArguments,
+                                       const QStringList& urls) const {
+    return firefoxArguments(profileDir, extraArguments, urls);
+}
+
+QString FirefoxLauncher::portTimeoutMessage(int seconds) const {
+    return QStringLiteral("Firefox started but did not open its remote control port "
+                          "within %1 seconds.")
+        .arg(seconds);
 }
 
 } // namespace bidi

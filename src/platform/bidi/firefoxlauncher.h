@@ -3,10 +3,9 @@
 // known from the profile's WebDriverBiDiServer.json.
 #pragma once
 
-#include <QObject>
+#include "platform/browserlauncher.h"
+
 #include <QStringList>
-#include <QTimer>
-#include <QUrl>
 
 namespace bidi {
 
@@ -23,29 +22,21 @@ QStringList firefoxArguments(const QString& profileDir, const QStringList& extra
 // background fetches. False when it cannot be written.
 bool writeProfilePreferences(const QString& profileDir);
 
-class FirefoxLauncher : public QObject {
+class FirefoxLauncher final : public BrowserLauncher {
     Q_OBJECT
 public:
     explicit FirefoxLauncher(QObject* parent = nullptr);
 
-    // Starts Firefox on `profileDir` unless one already runs there with its
-    // server on; `started` or `failed` follows.
-    void start(const QString& profileDir, const QStringList& extraArguments = {},
-               const QStringList& urls = {});
-    // Pid of the process started, 0 when a running Firefox was reused.
-    qint64 pid() const { return m_pid; }
-
-signals:
-    void started(const QUrl& webSocket);
-    void failed(const QString& reason);
-
 private:
-    void poll();
-
-    QTimer m_poll;
-    QString m_profileDir;
-    qint64 m_pid = 0;
-    int m_waitedMs = 0;
+    std::optional<QUrl> endpointInProfile(const QString& profileDir) const override;
+    QString portFileName() const override;
+    QString executable() const override;
+    QString notInstalledMessage() const override;
+    // The folder and its user.js.
+    bool prepareProfile(const QString& profileDir) const override;
+    QStringList arguments(const QString& profileDir, const QStringList& extraArguments,
+                          const QStringList& urls) const override;
+    QString portTimeoutMessage(int seconds) const override;
 };
 
 } // namespace bidi

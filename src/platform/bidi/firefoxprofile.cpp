@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpSocket>
 
 namespace bidi {
 
@@ -39,14 +38,6 @@ std::optional<QUrl> readBiDiServerFile(const QString& profileDir) {
 
 QString ownFirefoxProfileDir(const QString& dataFolder) {
     return QDir(dataFolder).filePath(QStringLiteral("firefox-profile"));
-}
-
-bool listening(const QUrl& url) {
-    QTcpSocket socket;
-    socket.connectToHost(url.host(), quint16(url.port()));
-    const bool ok = socket.waitForConnected(1000);
-    socket.abort();
-    return ok;
 }
 
 } // namespace bidi

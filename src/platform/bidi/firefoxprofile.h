@@ -21,8 +21,4 @@ QString ownFirefoxProfileDir(const QString& dataFolder);
 // The WebDriver BiDi address of a Firefox listening on HOST:PORT.
 QUrl sessionUrl(const QString& host, int port);
 
-// Whether something accepts connections at `url`'s host and port (loopback:
-// answers at once).
-bool listening(const QUrl& url);
-
 } // namespace bidi

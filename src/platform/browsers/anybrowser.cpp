@@ -3,6 +3,7 @@
 #include "platform/bidi/bididocument.h"
 #include "platform/bidi/firefoxlauncher.h"
 #include "platform/bidi/firefoxprofile.h"
+#include "platform/browserlauncher.h"
 #include "platform/cdp/cdpdocument.h"
 #include "platform/cdp/endpoint.h"
 #include "platform/cdp/launcher.h"
@@ -154,10 +155,10 @@ void AnyBrowser::start(const QString& endpoint, const QString& dataFolder) {
     if (e.isEmpty()) {
         // The program's own browsers first: a Chromium, then a Firefox.
         if (const auto url = cdp::readDevToolsActivePort(cdp::ownProfileDir(dataFolder));
-            url && bidi::listening(*url))
+            url && listeningAt(*url))
             return startDevTools(e);
         if (const auto url = bidi::readBiDiServerFile(bidi::ownFirefoxProfileDir(dataFolder));
-            url && bidi::listening(*url))
+            url && listeningAt(*url))
             return startBiDi(*url);
         startDevTools(e);
         if (m_keepLooking)
@@ -248,7 +249,7 @@ void AnyBrowser::lookForOwnFirefox() {
         return;
     }
     if (const auto url = bidi::readBiDiServerFile(bidi::ownFirefoxProfileDir(m_dataFolder));
-        url && bidi::listening(*url)) {
+        url && listeningAt(*url)) {
         m_lookTimer.stop();
         startBiDi(*url);
         return;

@@ -4,9 +4,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTcpSocket>
 
 #if defined(Q_OS_UNIX)
 #include <unistd.h>
@@ -15,17 +13,7 @@
 namespace cdp {
 namespace {
 
-constexpr int PollMs = 100;
 constexpr int StartTimeoutMs = 30000;
-
-// Whether something listens on the address a port file names.
-bool listening(const QUrl& url) {
-    QTcpSocket socket;
-    socket.connectToHost(url.host(), quint16(url.port()));
-    const bool ok = socket.waitForConnected(1000);
-    socket.abort();
-    return ok;
-}
 
 } // namespace
 
@@ -71,65 +59,38 @@ QStringList launchArguments(const QString& profileDir, const QStringList& extraA
 }
 
 Launcher::Launcher(QObject* parent)
-    : QObject(parent) {
-    m_poll.setInterval(PollMs);
-    connect(&m_poll, &QTimer::timeout, this, &Launcher::poll);
+    : BrowserLauncher(StartTimeoutMs, parent) {}
+
+std::optional<QUrl> Launcher::endpointInProfile(const QString& profileDir) const {
+    return readDevToolsActivePort(profileDir);
 }
 
-void Launcher::start(const QString& profileDir, const QStringList& extraArguments,
-                     const QStringList& urls) {
-    m_profileDir = profileDir;
-    m_pid = 0;
-    m_waitedMs = 0;
-    // A browser already running on this profile takes no new flags; use it.
-    if (const std::optional<QUrl> url = readDevToolsActivePort(profileDir);
-        url && listening(*url)) {
-        QTimer::singleShot(0, this, [this, u = *url] { emit started(u); });
-        return;
-    }
-    const QString exe = findBrowserExecutable();
-    if (exe.isEmpty()) {
-        QTimer::singleShot(0, this, [this] {
-            emit failed(QStringLiteral(
-                "No Chromium, Google Chrome or Microsoft Edge is installed on this computer."));
-        });
-        return;
-    }
-    if (!QDir().mkpath(profileDir)) {
-        QTimer::singleShot(0, this, [this] {
-            emit failed(QStringLiteral("Cannot create the browser profile folder %1.")
-                            .arg(QDir::toNativeSeparators(m_profileDir)));
-        });
-        return;
-    }
-    QFile::remove(QDir(profileDir).filePath(QStringLiteral("DevToolsActivePort")));
-    QProcess process;
-    process.setProgram(exe);
-    process.setArguments(launchArguments(profileDir, extraArguments, urls));
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    if (!process.startDetached(&m_pid)) {
-        QTimer::singleShot(0, this, [this, exe] {
-            emit failed(QStringLiteral("Cannot start %1.").arg(QDir::toNativeSeparators(exe)));
-        });
-        return;
-    }
-    m_poll.start();
+QString Launcher::portFileName() const {
+    return QStringLiteral("DevToolsActivePort");
 }
 
-void Launcher::poll() {
-    m_waitedMs += PollMs;
-    if (const std::optional<QUrl> url = readDevToolsActivePort(m_profileDir)) {
-        m_poll.stop();
-        emit started(*url);
-        return;
-    }
-    if (m_waitedMs >= StartTimeoutMs) {
-        m_poll.stop();
-        emit failed(QStringLiteral("The browser started but did not open its DevTools port "
-                                   "within %1 seconds.")
-                        .arg(StartTimeoutMs / 1000));
-    }
+QString Launcher::executable() const {
+    return findBrowserExecutable();
+}
+
+QString Launcher::notInstalledMessage() const {
+    return QStringLiteral(
+        "No Chromium, Google Chrome or Microsoft Edge is installed on this computer.");
+}
+
+bool Launcher::prepareProfile(const QString& profileDir) const {
+    return QDir().mkpath(profileDir);
+}
+
+QStringList Launcher::arguments(const QString& profileDir, const QStringList& extraArguments,
+                                const QStringList& urls) const {
+    return launchArguments(profileDir, extraArguments, urls);
+}
+
+QString Launcher::portTimeoutMessage(int seconds) const {
+    return QStringLiteral("The browser started but did not open its DevTools port "
+                          "within %1 seconds.")
+        .arg(seconds);
 }
 
 } // namespace cdp

@@ -3,10 +3,9 @@
 // DevTools port chosen by the browser, and waits until the port is known.
 #pragma once
 
-#include <QObject>
+#include "platform/browserlauncher.h"
+
 #include <QStringList>
-#include <QTimer>
-#include <QUrl>
 
 namespace cdp {
 
@@ -18,29 +17,20 @@ QString findBrowserExecutable();
 QStringList launchArguments(const QString& profileDir, const QStringList& extraArguments,
                             const QStringList& urls);
 
-class Launcher : public QObject {
+class Launcher final : public BrowserLauncher {
     Q_OBJECT
 public:
     explicit Launcher(QObject* parent = nullptr);
 
-    // Starts the browser on `profileDir` unless one already runs there;
-    // `started` or `failed` follows.
-    void start(const QString& profileDir, const QStringList& extraArguments = {},
-               const QStringList& urls = {});
-    // Pid of the process started, 0 when an existing browser was reused.
-    qint64 pid() const { return m_pid; }
-
-signals:
-    void started(const QUrl& webSocket);
-    void failed(const QString& reason);
-
 private:
-    void poll();
-
-    QTimer m_poll;
-    QString m_profileDir;
-    qint64 m_pid = 0;
-    int m_waitedMs = 0;
+    std::optional<QUrl> endpointInProfile(const QString& profileDir) const override;
+    QString portFileName() const override;
+    QString executable() const override;
+    QString notInstalledMessage() const override;
+    bool prepareProfile(const QString& profileDir) const override;
+    QStringList arguments(const QString& profileDir, const QStringList& extraArguments,
+                          const QStringList& urls) const override;
+    QString portTimeoutMessage(int seconds) const override;
 };
 
 } // namespace cdp
