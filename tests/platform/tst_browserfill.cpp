@@ -5,7 +5,7 @@
 #include "browserprocess.h"
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/scandocument.h"
-#include "filltexts.h"
+#include "fillhelpers.h"
 #include "pagedriver.h"
 #include "platform/bidi/firefoxprofile.h"
 #include "platform/browsers/anybrowser.h"
@@ -74,7 +74,6 @@ private slots:
     void pageLostDuringWrite();
 
 private:
-    FillState fillPage(const QString& targetId, const EditorTexts& texts, bool skipAfterPad);
     // The user's side while `browser` holds the connection: for Firefox the
     // backend's own session.
     std::unique_ptr<PageDriver> userOf(browsers::AnyBrowser& browser,
@@ -215,20 +214,6 @@ void TestBrowserFill::ownBrowserFoundLater() {
     QVERIFY(browser.isConnected());
 }
 
-FillState TestBrowserFill::fillPage(const QString& targetId, const EditorTexts& texts,
-                                    bool skipAfterPad) {
-    FillSettings settings;
-    settings.skipAfterPadFile = skipAfterPad;
-    FillRun run({{0, m_browser.document(targetId)}}, texts, settings);
-    QSignalSpy finished(&run, &FillRun::finished);
-    run.start();
-    if (!finished.wait(20000))
-        qWarning("fill did not finish");
-    if (run.failed())
-        qWarning("%s", qPrintable(run.error()));
-    return run.state();
-}
-
 void TestBrowserFill::fill_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<bool>("secondUrl");
@@ -312,7 +297,7 @@ void TestBrowserFill::fill() {
     EditorTexts texts = productTexts();
     if (!secondUrl)
         texts[Field::DownloadURL2].clear();
-    const FillState state = fillPage(id, texts, skipAfterPad);
+    const FillState state = fillPageOf(m_browser, id, texts, skipAfterPad);
     QCOMPARE(formValues(*m_user, id), expected);
     QCOMPARE(state.totalFilled, filled);
     QCOMPARE(state.padFirstInDocument, padFirst);
@@ -328,7 +313,7 @@ void TestBrowserFill::fill() {
 
 void TestBrowserFill::controlledInput() {
     const QString id = m_user->openPage(fixtureUrl(QStringLiteral("react.html")));
-    const FillState state = fillPage(id, productTexts(), false);
+    const FillState state = fillPageOf(m_browser, id, productTexts(), false);
     QCOMPARE(state.totalFilled, 1);
     // The component's state, which the page mirrors into #state.
     QCOMPARE(m_user->inPage(id, QStringLiteral("function () { return JSON.stringify("
@@ -341,7 +326,7 @@ void TestBrowserFill::controlledInput() {
 // filled; a list without the value keeps the choice it had.
 void TestBrowserFill::refusedValues() {
     const QString id = m_user->openPage(fixtureUrl(QStringLiteral("refused.html")));
-    const FillState state = fillPage(id, productTexts(), false);
+    const FillState state = fillPageOf(m_browser, id, productTexts(), false);
     QCOMPARE(formValues(*m_user, id),
              (QStringList{QStringLiteral("program_name=Hawk Editor"), QStringLiteral("email="),
                           QStringLiteral("listing=Beta")}));
@@ -359,7 +344,7 @@ void TestBrowserFill::valuesArriveVerbatim() {
     texts[Field::LongDesc] = QStringLiteral("<img src=x onerror=\"document.title='pwned'\">\u2028"
                                             "`;document.title='pwned';`\n😀");
     texts[Field::Email] = QStringLiteral("');document.title='pwned';('");
-    const FillState state = fillPage(id, texts, false);
+    const FillState state = fillPageOf(m_browser, id, texts, false);
     QCOMPARE(state.totalFilled, 3);
     QCOMPARE(formValues(*m_user, id),
              (QStringList{QStringLiteral("program_name=") + texts[Field::ProductName],

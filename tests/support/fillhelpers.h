@@ -1,8 +1,13 @@
-// The product the browser fill tests write into their fixture pages: every
-// field the rules can fill has a value of its own.
+// What the browser fill tests share: the product they write into their
+// fixture pages (every field the rules can fill has a value of its own), and
+// one whole fill run of a page.
 #pragma once
 
+#include "core/formfill/scandocument.h"
 #include "core/records/editortexts.h"
+#include "platform/browserbackend.h"
+
+#include <QSignalSpy>
 
 inline EditorTexts productTexts() {
     EditorTexts t;
@@ -31,4 +36,21 @@ inline EditorTexts productTexts() {
     t[Field::SubmitType] = QStringLiteral("Major Update");
     t[Field::PadURL] = QStringLiteral("https://tarnwick.example/hawk.xml");
     return t;
+}
+
+// Fills the page `targetId` of `browser` as the Fill command does and
+// returns what the run counted; a run that does not finish or fails says so
+// on the test's output.
+inline formfill::FillState fillPageOf(formfill::BrowserBackend& browser, const QString& targetId,
+                                      const EditorTexts& texts, bool skipAfterPad) {
+    formfill::FillSettings settings;
+    settings.skipAfterPadFile = skipAfterPad;
+    formfill::FillRun run({{0, browser.document(targetId)}}, texts, settings);
+    QSignalSpy finished(&run, &formfill::FillRun::finished);
+    run.start();
+    if (!finished.wait(20000))
+        qWarning("fill did not finish");
+    if (run.failed())
+        qWarning("%s", qPrintable(run.error()));
+    return run.state();
 }

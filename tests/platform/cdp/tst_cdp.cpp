@@ -6,7 +6,7 @@
 #include "cdptesthelpers.h"
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/scandocument.h"
-#include "filltexts.h"
+#include "fillhelpers.h"
 #include "platform/cdp/cdpbrowser.h"
 #include "platform/pagescripts.h"
 
@@ -40,8 +40,6 @@ private slots:
     void crashedPage();
 
 private:
-    FillState fillPage(const QString& targetId, const EditorTexts& texts, bool skipAfterPad);
-
     std::unique_ptr<ChromiumProcess> m_chromium;
     cdp::Connection m_user;
     cdp::Browser m_browser;
@@ -117,19 +115,6 @@ void TestCdp::tracking() {
     QTRY_COMPARE(list.count(), 1);
 }
 
-FillState TestCdp::fillPage(const QString& targetId, const EditorTexts& texts, bool skipAfterPad) {
-    FillSettings settings;
-    settings.skipAfterPadFile = skipAfterPad;
-    FillRun run({{0, m_browser.document(targetId)}}, texts, settings);
-    QSignalSpy finished(&run, &FillRun::finished);
-    run.start();
-    if (!finished.wait(20000))
-        qWarning("fill did not finish");
-    if (run.failed())
-        qWarning("%s", qPrintable(run.error()));
-    return run.state();
-}
-
 // A page whose renderer crashed before the fill is reported at once, in
 // words that say what to do; once reloaded it fills again.
 void TestCdp::crashedPage() {
@@ -172,7 +157,7 @@ void TestCdp::crashedPage() {
     for (const QString& session : {crashing, reloading})
         call(m_user, QStringLiteral("Target.detachFromTarget"),
              {{QStringLiteral("sessionId"), session}});
-    const FillState state = fillPage(id, productTexts(), false);
+    const FillState state = fillPageOf(m_browser, id, productTexts(), false);
     QCOMPARE(state.totalFilled, 3);
     QCOMPARE(formValues(m_user, id).value(1),
              QStringLiteral("pad_url=https://tarnwick.example/hawk.xml"));
