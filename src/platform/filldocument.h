@@ -6,10 +6,19 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
 namespace formfill {
+
+// One option of a selection list.
+struct OptionSnapshot {
+    QString value;
+    QString text; // the text a person sees, blanks collapsed
+    bool selected = false;
+    bool disabled = false;
+};
 
 // One form element of the snapshot. Only inputs, text areas and selection
 // lists are reported; other elements are never read or changed.
@@ -19,6 +28,27 @@ struct ElementSnapshot {
     QString name;  // raw NAME attribute; empty when absent
     QString type;  // raw TYPE attribute; empty when absent
     bool textEdit = false;
+
+    // What a person reads about the element. Gathered only when the snapshot
+    // is asked for evidence; texts have their blanks collapsed and trimmed.
+    QString id;
+    QString labels;       // <label for>, a wrapping <label>, joined with " | "
+    QString ariaLabel;    // aria-label, then the texts aria-labelledby names
+    QString title;        // the title attribute
+    QString placeholder;  // the placeholder attribute
+    QString caption;      // the text a person sees beside it: the cell before it or
+                          // the row's header cell, <dt> for <dd>, the text just before it
+    QString legend;       // the enclosing fieldset's legend
+    QString after;        // the short text just after it (a unit such as "MB")
+    QString autocomplete; // the autocomplete attribute
+    int maxLength = -1;   // -1: none
+    bool readOnly = false;
+    bool disabled = false;
+    bool visible = true;  // rendered with a size (not display:none, not hidden)
+    bool multiple = false; // a selection list that takes several options
+    QString value;         // what the element holds now
+    int form = -1;         // position of its form among the document's forms; -1: none
+    QList<OptionSnapshot> options; // a selection list's options, in order
 };
 
 struct Snapshot {
@@ -42,6 +72,9 @@ struct WriteItem {
     QString name;
     QString value;
     bool selectList = false; // choose the option whose value equals `value`
+    // A multiple selection list: choose exactly the options with these
+    // values (`value` is then unused).
+    QStringList selectValues;
 };
 
 enum class WriteOutcome {
@@ -63,10 +96,18 @@ struct WriteResult {
 class FillDocument {
 public:
     virtual ~FillDocument() = default;
+    // The elements in document order; with evidence wanted (see
+    // setEvidenceWanted) also what a person reads about each of them.
     virtual void snapshot(std::function<void(Snapshot)> done) = 0;
     virtual void write(const QList<WriteItem>& items, std::function<void(WriteResult)> done) = 0;
     // Releases what the document holds in the browser; no more calls follow.
     virtual void close() {}
+
+    void setEvidenceWanted(bool wanted) { m_evidenceWanted = wanted; }
+    bool evidenceWanted() const { return m_evidenceWanted; }
+
+private:
+    bool m_evidenceWanted = false;
 };
 
 } // namespace formfill
