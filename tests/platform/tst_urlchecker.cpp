@@ -64,6 +64,20 @@ HttpReply serve(const QByteArray& path) {
     return httpReply(404, {"Content-Length: 9"});
 }
 
+// The checker's answers to `urls`, waited for here.
+QList<UrlCheck> checkUrlsAndWait(UrlChecker& checker, const QStringList& urls) {
+    QObject context;
+    QList<UrlCheck> results;
+    bool answered = false;
+    checker.check(urls, &context, [&](const QList<UrlCheck>& answers) {
+        results = answers;
+        answered = true;
+    });
+    if (!QTest::qWaitFor([&] { return answered; }, 120000))
+        qWarning("the checker did not answer");
+    return results;
+}
+
 UrlCheck checkOne(UrlChecker& checker, const QString& url) {
     const QList<UrlCheck> answers = checkUrlsAndWait(checker, {url});
     return answers.value(0, UrlCheck{-99, -99, QStringLiteral("no answer handed over")});
