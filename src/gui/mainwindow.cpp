@@ -769,8 +769,11 @@ void MainWindow::makeWorkflows() {
     fill.chooser = m_windowSelection;
     fill.progress = m_fillProgress;
     fill.settings = [this] {
-        return formfill::FillSettings{m_settings.skipAfterPadFile, m_settings.padWarnings,
-                                      m_settings.showFillProgress};
+        formfill::FillSettings settings;
+        settings.skipAfterPadFile = m_settings.skipAfterPadFile;
+        settings.padWarnings = m_settings.padWarnings;
+        settings.showFillProgress = m_settings.showFillProgress;
+        return settings;
     };
     fill.browserConnected = [this] {
         return m_services.browser && m_services.browser->isConnected();

@@ -2,6 +2,7 @@
 // length, redirects, addresses never requested, time-outs, TLS.
 #include "loopbackhttpserver.h"
 #include "platform/qt/qturlchecker.h"
+#include "urlcheckwait.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -62,20 +63,6 @@ HttpReply serve(const QByteArray& path) {
             return r;
         }();
     return httpReply(404, {"Content-Length: 9"});
-}
-
-// The checker's answers to `urls`, waited for here.
-QList<UrlCheck> checkUrlsAndWait(UrlChecker& checker, const QStringList& urls) {
-    QObject context;
-    QList<UrlCheck> results;
-    bool answered = false;
-    checker.check(urls, &context, [&](const QList<UrlCheck>& answers) {
-        results = answers;
-        answered = true;
-    });
-    if (!QTest::qWaitFor([&] { return answered; }, 120000))
-        qWarning("the checker did not answer");
-    return results;
 }
 
 UrlCheck checkOne(UrlChecker& checker, const QString& url) {
