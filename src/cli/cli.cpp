@@ -292,11 +292,20 @@ int run(int argc, char** argv) {
     return run(args, services, out, err);
 }
 
-int run(const QStringList& args, Services& services, QTextStream& out, QTextStream& err) {
-    Context ctx{services, {}, out, err};
-    QString commandName;
-    QStringList commandArgs;
+namespace {
+
+// What comes before a command's own arguments.
+struct CommandCall {
+    QString name;
+    QStringList args; // the command's own arguments
     bool dataDirGiven = false;
+};
+
+// Reads --data-dir, --help, --version and Qt's window options up to the
+// command's name into `call` and `ctx`. An exit code when the line is
+// answered here (help, version, a usage error); nothing when the command
+// is to run.
+std::optional<int> readCommandCall(const QStringList& args, Context& ctx, CommandCall& call) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--data-dir") || a.startsWith(QLatin1String("--data-dir="))) {
@@ -305,53 +314,54 @@ int run(const QStringList& args, Services& services, QTextStream& out, QTextStre
                 value = a.section(QLatin1Char('='), 1);
             else if (i + 1 < args.size())
                 value = args[++i];
-            else
-                return ctx.usage(QStringLiteral("--data-dir needs a folder"));
             if (value.isEmpty())
                 return ctx.usage(QStringLiteral("--data-dir needs a folder"));
             ctx.dataDir = QDir::toNativeSeparators(value);
-            dataDirGiven = true;
-            continue;
+            call.dataDirGiven = true;
+        } else if (!call.name.isEmpty()) {
+            call.args << a;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            printHelp(ctx.out);
+            return ExitOk;
+        } else if (a == QLatin1String("--version")) {
+            ctx.out << "formhawk " << FORMHAWK_VERSION << '\n';
+            return ExitOk;
+        } else if (const int values = qtWindowOptionValues(a); values >= 0) {
+            // A window option beside a command is of no use to it.
+            if (i + values >= args.size())
+                return ctx.usage(QStringLiteral("%1 needs a value").arg(a));
+            i += values;
+        } else if (a.startsWith(QLatin1Char('-'))) {
+            return ctx.usage(QStringLiteral("unknown option '%1'").arg(a));
+        } else {
+            call.name = a;
         }
-        if (commandName.isEmpty()) {
-            if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-                printHelp(out);
-                return ExitOk;
-            }
-            if (a == QLatin1String("--version")) {
-                out << "formhawk " << FORMHAWK_VERSION << '\n';
-                return ExitOk;
-            }
-            if (const int values = qtWindowOptionValues(a); values >= 0) {
-                // A window option beside a command is of no use to it.
-                if (i + values >= args.size())
-                    return ctx.usage(QStringLiteral("%1 needs a value").arg(a));
-                i += values;
-                continue;
-            }
-            if (a.startsWith(QLatin1Char('-')))
-                return ctx.usage(QStringLiteral("unknown option '%1'").arg(a));
-            commandName = a;
-            continue;
-        }
-        commandArgs << a;
     }
-    if (commandName.isEmpty())
+    if (call.name.isEmpty())
         return ctx.usage(QStringLiteral("no command given"));
-    const Command* command = findCommand(commandName);
+    return std::nullopt;
+}
+
+} // namespace
+
+int run(const QStringList& args, Services& services, QTextStream& out, QTextStream& err) {
+    Context ctx{services, {}, out, err};
+    CommandCall call;
+    if (const std::optional<int> answered = readCommandCall(args, ctx, call))
+        return *answered;
+    const Command* command = findCommand(call.name);
     if (!command)
-        return ctx.usage(QStringLiteral("unknown command '%1'").arg(commandName));
-    if (commandArgs.contains(QStringLiteral("--help"))) {
+        return ctx.usage(QStringLiteral("unknown command '%1'").arg(call.name));
+    if (call.args.contains(QStringLiteral("--help"))) {
         out << "Usage: formhawk " << command->synopsis << "\n" << command->summary << '\n';
         out.flush();
         return ExitOk;
     }
-    if (!dataDirGiven)
+    if (!call.dataDirGiven)
         ctx.dataDir = defaultDataFolder(false);
     int code = ExitOk;
-    if (!parseCommandLine(*command, commandArgs, ctx, &code))
-        return code;
-    code = command->run(ctx);
+    if (parseCommandLine(*command, call.args, ctx, &code))
+        code = command->run(ctx);
     out.flush();
     err.flush();
     return code;
