@@ -3,6 +3,7 @@
 // goal is that the eight take at most 1.3 times as long as the one.
 #include "loopbackhttpserver.h"
 #include "platform/qt/qturlchecker.h"
+#include "urlcheckwait.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -1,11 +1,16 @@
 #include "cli/cli.h"
 
+#include "cli/browserlink.h"
 #include "cli/consoledialogs.h"
 #include "core/paths/sharedfiles.h"
 #include "core/records/datafile.h"
 #include "core/records/datafolder.h"
 #include "core/shellhelpers.h"
+#include "platform/clock.h"
+#include "platform/qt/qtsettingsstore.h"
+#include "platform/qt/qturlchecker.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +23,26 @@ namespace cli {
 std::vector<Command>& commands() {
     static std::vector<Command> all;
     return all;
+}
+
+QString Option::spelt() const {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+namespace options {
+Option browser() {
+    return {QStringLiteral("browser"), QStringLiteral("ENDPOINT"),
+            QStringLiteral("--browser needs an address")};
+}
+Option window() {
+    return {QStringLiteral("window"), QStringLiteral("K"),
+            QStringLiteral("--window needs a window number"), true};
+}
+} // namespace options
+
+QString Context::value(const QString& option, const QString& fallback) const {
+    const QStringList v = given.value(option);
+    return v.isEmpty() ? fallback : v.constLast();
 }
 
 int Context::usage(const QString& message) {
@@ -184,13 +209,74 @@ QString terminalText(QStringView text, TextShape shape) {
     return out;
 }
 
-bool isOption(QStringView argument) {
-    if (argument.size() < 2 || argument[0] != QLatin1Char('-'))
+namespace {
+
+// QCommandLineParser reads "-5" as an option; a negative number is a plain
+// argument here (a record number out of range), so it is marked before
+// parsing and the mark is taken off what the parser hands back.
+const QChar NumberMark(0xE000);
+
+bool isNegativeNumber(const QString& argument) {
+    static const QRegularExpression negative(QStringLiteral("^-[0-9]+$"));
+    return negative.match(argument).hasMatch();
+}
+
+QString unmarked(QString text) {
+    if (text.startsWith(NumberMark))
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace
+
+bool parseCommandLine(const Command& command, const QStringList& args, Context& ctx,
+                      int* exitCode) {
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    for (const Option& o : command.options)
+        parser.addOption(QCommandLineOption(o.name, QString(), o.valueName));
+    QStringList marked{QStringLiteral("formhawk")};
+    for (const QString& a : args)
+        marked << (isNegativeNumber(a) ? NumberMark + a : a);
+    const bool parsed = parser.parse(marked);
+    if (!parsed && !parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().constFirst();
+        *exitCode = ctx.usage(
+            QStringLiteral("unknown option '%1'")
+                .arg((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name));
         return false;
-    for (const QChar c : argument.mid(1))
-        if (!c.isDigit())
-            return true;
-    return false;
+    }
+    for (const Option& o : command.options) {
+        if (!o.valueName.isEmpty()) {
+            const QStringList values = parsed ? parser.values(o.name) : QStringList();
+            // Without a value the parser fails; "--name=" gives an empty one.
+            const bool missing = (!parsed && !args.isEmpty() && args.constLast() == o.spelt()) ||
+                                 values.contains(QString());
+            if (missing) {
+                *exitCode = ctx.usage(o.missingValue.isEmpty()
+                                          ? QStringLiteral("%1 needs a value").arg(o.spelt())
+                                          : o.missingValue);
+                return false;
+            }
+            if (values.isEmpty())
+                continue;
+            if (values.size() > 1 && !o.repeatable) {
+                *exitCode = ctx.usage(QStringLiteral("%1 is given twice").arg(o.spelt()));
+                return false;
+            }
+            for (const QString& v : values)
+                ctx.given[o.name] << unmarked(v);
+        } else if (parsed && parser.isSet(o.name)) {
+            ctx.given[o.name] << QString();
+        }
+    }
+    if (!parsed) {
+        *exitCode = ctx.usage(parser.errorText());
+        return false;
+    }
+    for (const QString& a : parser.positionalArguments())
+        ctx.arguments << unmarked(a);
+    return true;
 }
 
 int run(int argc, char** argv) {
@@ -199,10 +285,27 @@ int run(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    QtSettingsStore settings;
+    const SystemClock clock;
+    QtUrlChecker urlChecker;
+    Services services{settings, clock, &urlChecker, [] { return connectableBrowser(); }};
+    return run(args, services, out, err);
+}
 
-    Context ctx{{}, {}, out, err};
-    QString commandName;
+namespace {
+
+// What comes before a command's own arguments.
+struct CommandCall {
+    QString name;
+    QStringList args; // the command's own arguments
     bool dataDirGiven = false;
+};
+
+// Reads --data-dir, --help, --version and Qt's window options up to the
+// command's name into `call` and `ctx`. An exit code when the line is
+// answered here (help, version, a usage error); nothing when the command
+// is to run.
+std::optional<int> readCommandCall(const QStringList& args, Context& ctx, CommandCall& call) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--data-dir") || a.startsWith(QLatin1String("--data-dir="))) {
@@ -211,49 +314,57 @@ int run(int argc, char** argv) {
                 value = a.section(QLatin1Char('='), 1);
             else if (i + 1 < args.size())
                 value = args[++i];
-            else
-                return ctx.usage(QStringLiteral("--data-dir needs a folder"));
             if (value.isEmpty())
                 return ctx.usage(QStringLiteral("--data-dir needs a folder"));
             ctx.dataDir = QDir::toNativeSeparators(value);
-            dataDirGiven = true;
-            continue;
+            call.dataDirGiven = true;
+        } else if (!call.name.isEmpty()) {
+            call.args << a;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            printHelp(ctx.out);
+            return ExitOk;
+        } else if (a == QLatin1String("--version")) {
+            ctx.out << "formhawk " << FORMHAWK_VERSION << '\n';
+            return ExitOk;
+        } else if (const int values = qtWindowOptionValues(a); values >= 0) {
+            // A window option beside a command is of no use to it.
+            if (i + values >= args.size())
+                return ctx.usage(QStringLiteral("%1 needs a value").arg(a));
+            i += values;
+        } else if (a.startsWith(QLatin1Char('-'))) {
+            return ctx.usage(QStringLiteral("unknown option '%1'").arg(a));
+        } else {
+            call.name = a;
         }
-        if (commandName.isEmpty()) {
-            if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-                printHelp(out);
-                return ExitOk;
-            }
-            if (a == QLatin1String("--version")) {
-                out << "formhawk " << FORMHAWK_VERSION << '\n';
-                return ExitOk;
-            }
-            if (const int values = qtWindowOptionValues(a); values >= 0) {
-                // A window option beside a command is of no use to it.
-                if (i + values >= args.size())
-                    return ctx.usage(QStringLiteral("%1 needs a value").arg(a));
-                i += values;
-                continue;
-            }
-            if (a.startsWith(QLatin1Char('-')))
-                return ctx.usage(QStringLiteral("unknown option '%1'").arg(a));
-            commandName = a;
-            continue;
-        }
-        ctx.args << a;
     }
-    if (commandName.isEmpty())
+    if (call.name.isEmpty())
         return ctx.usage(QStringLiteral("no command given"));
-    const Command* command = findCommand(commandName);
+    return std::nullopt;
+}
+
+} // namespace
+
+int run(const QStringList& args, Services& services, QTextStream& out, QTextStream& err) {
+    Context ctx{services, {}, out, err};
+    CommandCall call;
+    if (const std::optional<int> answered = readCommandCall(args, ctx, call))
+        return *answered;
+    const Command* command = findCommand(call.name);
     if (!command)
-        return ctx.usage(QStringLiteral("unknown command '%1'").arg(commandName));
-    if (ctx.args.contains(QStringLiteral("--help"))) {
+        return ctx.usage(QStringLiteral("unknown command '%1'").arg(call.name));
+    if (call.args.contains(QStringLiteral("--help"))) {
         out << "Usage: formhawk " << command->synopsis << "\n" << command->summary << '\n';
+        out.flush();
         return ExitOk;
     }
-    if (!dataDirGiven)
+    if (!call.dataDirGiven)
         ctx.dataDir = defaultDataFolder(false);
-    return command->run(ctx);
+    int code = ExitOk;
+    if (parseCommandLine(*command, call.args, ctx, &code))
+        code = command->run(ctx);
+    out.flush();
+    err.flush();
+    return code;
 }
 
 bool loadTable(Context& ctx, RecordTable& table, int* exitCode) {

@@ -12,12 +12,10 @@
 #include "core/records/datafile.h"
 #include "core/settings.h"
 #include "platform/clock.h"
-#include "platform/qt/qtsettingsstore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <optional>
 
 namespace cli {
 namespace {
@@ -26,45 +24,12 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-// Takes "OPTION VALUE" or "OPTION=VALUE" out of `args`. False with a usage
-// error when the option is given without a value.
-bool takeOption(Context& ctx, QStringList& args, const QString& option,
-                std::optional<QString>* value, int* exitCode) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString a = args[i];
-        QString given;
-        if (a == option && i + 1 < args.size()) {
-            given = args[i + 1];
-            args.remove(i, 2);
-        } else if (a.startsWith(option + QLatin1Char('='))) {
-            given = a.mid(option.size() + 1);
-            args.remove(i);
-        } else if (a != option) {
-            continue;
-        }
-        if (given.isEmpty()) {
-            *exitCode = ctx.usage(QStringLiteral("%1 needs a value").arg(option));
-            return false;
-        }
-        *value = given;
+// The command takes exactly `count` plain arguments.
+bool argumentCount(Context& ctx, qsizetype count, const QString& what, int* exitCode) {
+    if (ctx.arguments.size() == count)
         return true;
-    }
-    return true;
-}
-
-// The arguments left over must be exactly `count` plain words.
-bool plainArguments(Context& ctx, const QStringList& args, qsizetype count, const QString& what,
-                    int* exitCode) {
-    for (const QString& a : args)
-        if (isOption(a)) {
-            *exitCode = ctx.usage(QStringLiteral("unknown option '%1'").arg(a));
-            return false;
-        }
-    if (args.size() != count) {
-        *exitCode = ctx.usage(what);
-        return false;
-    }
-    return true;
+    *exitCode = ctx.usage(what);
+    return false;
 }
 
 // Standard output, named "-" after -o.
@@ -72,10 +37,7 @@ bool isStandardOutput(const QString& path) {
     return path == QLatin1String("-");
 }
 
-// Writes an export to `path`, or to standard output for "-".
-bool writeOutput(const QString& path, const std::function<bool(QIODevice&)>& write) {
-    if (!isStandardOutput(path))
-        return writeExportFile(path, write);
+bool writeToStandardOutput(const std::function<bool(QIODevice&)>& write) {
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         return false;
@@ -83,29 +45,26 @@ bool writeOutput(const QString& path, const std::function<bool(QIODevice&)>& wri
 }
 
 int exportPad(Context& ctx) {
-    QStringList args = ctx.args;
     int code = ExitOk;
-    std::optional<QString> output;
-    std::optional<QString> padmap;
-    if (!takeOption(ctx, args, QStringLiteral("-o"), &output, &code) ||
-        !takeOption(ctx, args, QStringLiteral("--padmap-url"), &padmap, &code) ||
-        !plainArguments(ctx, args, 1, QStringLiteral("export-pad needs one record number"), &code))
+    if (!argumentCount(ctx, 1, QStringLiteral("export-pad needs one record number"), &code))
         return code;
-
     RecordTable table;
-
-    const int n = loadRecord(ctx, table, args[0], &code);
+    const int n = loadRecord(ctx, table, ctx.arguments[0], &code);
     if (n == 0)
         return code;
     const ProductRecord& record = table.at(n);
-    if (!padmap) {
+    QString padmap = ctx.value(QStringLiteral("padmap-url"));
+    if (!ctx.isSet(QStringLiteral("padmap-url"))) {
         Settings settings;
-        readSettingValues(QtSettingsStore(), settings);
+        readSettingValues(ctx.services.settings, settings);
         padmap = settings.padmapUrl;
     }
-    const QString path = output.value_or(padExportFileName(record.text(Field::ProductName)));
-    const bool written =
-        writeOutput(path, [&](QIODevice& device) { return writePad(record, *padmap, device); });
+    const QString path =
+        ctx.value(QStringLiteral("o"), padExportFileName(record.text(Field::ProductName)));
+    const bool written = isStandardOutput(path) ? writeToStandardOutput([&](QIODevice& device) {
+        return writePad(record, padmap, device);
+    })
+                                                : writePadFile(record, padmap, path);
     if (!written)
         return ctx.fail(QStringLiteral("Cannot create the PAD file %1.").arg(native(path)));
     if (!isStandardOutput(path))
@@ -114,18 +73,17 @@ int exportPad(Context& ctx) {
 }
 
 int exportCsv(Context& ctx) {
-    QStringList args = ctx.args;
     int code = ExitOk;
-    std::optional<QString> output;
-    if (!takeOption(ctx, args, QStringLiteral("-o"), &output, &code) ||
-        !plainArguments(ctx, args, 0, QStringLiteral("export-csv takes no record number"), &code))
+    if (!argumentCount(ctx, 0, QStringLiteral("export-csv takes no record number"), &code))
         return code;
     RecordTable table;
     if (!loadTable(ctx, table, &code))
         return code;
-    const QString path = output.value_or(QStringLiteral("products.csv"));
+    const QString path = ctx.value(QStringLiteral("o"), QStringLiteral("products.csv"));
     const bool written =
-        writeOutput(path, [&](QIODevice& device) { return writeCsv(table, device); });
+        isStandardOutput(path)
+            ? writeToStandardOutput([&](QIODevice& device) { return writeCsv(table, device); })
+            : writeCsvFile(table, path);
     if (!written)
         return ctx.fail(QStringLiteral("Cannot create the CSV file %1.").arg(native(path)));
     if (isStandardOutput(path))
@@ -135,25 +93,26 @@ int exportCsv(Context& ctx) {
     return ExitOk;
 }
 
-int importPad(Context& ctx) {
-    QStringList args = ctx.args;
-    const bool yes = args.removeAll(QStringLiteral("--yes")) > 0;
+// The questions of the window's import are answered by the command line:
+// replacing a record of the same name only with --yes.
+int importPadCommand(Context& ctx) {
     int code = ExitOk;
-    if (!plainArguments(ctx, args, 1, QStringLiteral("import-pad needs one PAD file"), &code))
+    if (!argumentCount(ctx, 1, QStringLiteral("import-pad needs one PAD file"), &code))
         return code;
-
-    const QString padPath = args[0];
-    if (!QFileInfo::exists(padPath))
+    const QString padPath = ctx.arguments[0];
+    const PadFileContent file = readPadFile(padPath);
+    switch (file.status) {
+    case PadFileContent::Status::Missing:
         return ctx.fail(QStringLiteral("File does not exist: %1").arg(native(padPath)));
-    QFile padFile(padPath);
-    if (!QFileInfo(padPath).isFile() || !padFile.open(QIODevice::ReadOnly))
+    case PadFileContent::Status::Unreadable:
         return ctx.fail(QStringLiteral("Cannot read the file %1.").arg(native(padPath)));
-    const QString fileText = decodePadFile(padFile.readAll());
-    const QString name = elementText(fileText, QStringLiteral("Program_Name"));
-    if (name.isEmpty())
+    case PadFileContent::Status::NoProgramName:
         return ctx.fail(QStringLiteral("Program name not found in %1.").arg(native(padPath)));
-    if (const QString note = productNameStoredNote(name); !note.isEmpty())
-        ctx.err << "formhawk: " << note << '\n';
+    case PadFileContent::Status::Read:
+        break;
+    }
+    if (!file.nameNote.isEmpty())
+        ctx.err << "formhawk: " << file.nameNote << '\n';
 
     // A data folder without programs.dat gets one, as the window's first
     // save makes it; the folder is made first because the window lock
@@ -179,38 +138,31 @@ int importPad(Context& ctx) {
     RecordTable table;
     if (QFileInfo::exists(ctx.dataFilePath()) && !loadTable(ctx, table, &code))
         return code;
-    ConsoleDialogs dialogs(ctx.err);
-    int target = findProductByName(table, name);
-    const bool replacing = target > 0;
-    if (replacing && !yes)
+    const int existing = findProductByName(table, file.name);
+    if (existing > 0 && !ctx.isSet(QStringLiteral("yes")))
         return ctx.fail(QStringLiteral("A product with the name \"%1\" already exists (record "
                                        "%2). Run again with --yes to overwrite it.")
-                            .arg(name)
-                            .arg(target));
-    if (!replacing) {
-        if (table.recordCount >= RecordTable::Capacity)
-            return ctx.fail(tableFullMessage());
-        const SystemClock clock;
-        if (!addNewRecord(table, clock, dialogs))
-            return ExitFailure;
-        target = table.recordCount;
-    }
-    ProductRecord& record = table.at(target);
-    storeEditorTexts(padImportTexts(fileText, recordToEditorTexts(record)), record, dialogs);
+                            .arg(file.fileName)
+                            .arg(existing));
+    const PadImport imported = importPad(table, file, ctx.services.clock);
+    if (!imported.imported)
+        return ctx.fail(tableFullMessage());
+    ConsoleDialogs dialogs(ctx.err);
+    ProductRecord& record = table.at(imported.record);
+    storeEditorTexts(imported.texts, record, dialogs);
     if (!saveRecords(table, ctx.dataFilePath(), dialogs))
         return ExitFailure;
     ctx.out << "Imported \"" << terminalText(record.text(Field::ProductName)) << "\" "
-            << (replacing ? "over record " : "as new record ") << target << '\n';
+            << (imported.replaced ? "over record " : "as new record ") << imported.record << '\n';
     return ExitOk;
 }
 
 int reportCommand(Context& ctx) {
-    const QStringList args = ctx.args;
     int code = ExitOk;
-    if (!plainArguments(ctx, args, 1, QStringLiteral("report needs one record number"), &code))
+    if (!argumentCount(ctx, 1, QStringLiteral("report needs one record number"), &code))
         return code;
     RecordTable table;
-    const int n = loadRecord(ctx, table, args[0], &code);
+    const int n = loadRecord(ctx, table, ctx.arguments[0], &code);
     if (n == 0)
         return code;
     const ProductRecord& record = table.at(n);
@@ -221,23 +173,32 @@ int reportCommand(Context& ctx) {
 }
 
 const Registration exportPadCommand(
-    {QStringLiteral("export-pad"), QStringLiteral("export-pad N [-o FILE] [--padmap-url URL]"),
+    {QStringLiteral("export-pad"),
+     QStringLiteral("export-pad N [-o FILE] [--padmap-url URL]"),
      QStringLiteral("write record N as a PAD file (default: its proposed name in this folder; "
                     "-o - writes to standard output)"),
+     {{QStringLiteral("o"), QStringLiteral("FILE")},
+      {QStringLiteral("padmap-url"), QStringLiteral("URL")}},
      exportPad});
 const Registration exportCsvCommand({QStringLiteral("export-csv"),
                                      QStringLiteral("export-csv [-o FILE]"),
                                      QStringLiteral("write every record to one CSV file "
                                                     "(default: products.csv in this folder; "
                                                     "-o - writes to standard output)"),
+                                     {{QStringLiteral("o"), QStringLiteral("FILE")}},
                                      exportCsv});
-const Registration importPadCommand(
-    {QStringLiteral("import-pad"), QStringLiteral("import-pad FILE [--yes]"),
+const Registration importPadRegistration(
+    {QStringLiteral("import-pad"),
+     QStringLiteral("import-pad FILE [--yes]"),
      QStringLiteral("import a PAD file into the record of its name (with --yes) or a new one"),
-     importPad});
-const Registration reportCommandRegistration(
-    {QStringLiteral("report"), QStringLiteral("report N"),
-     QStringLiteral("print the submission report of record N"), reportCommand});
+     {{QStringLiteral("yes"), QString()}},
+     importPadCommand});
+const Registration
+    reportCommandRegistration({QStringLiteral("report"),
+                               QStringLiteral("report N"),
+                               QStringLiteral("print the submission report of record N"),
+                               {},
+                               reportCommand});
 
 } // namespace
 } // namespace cli

@@ -31,7 +31,7 @@ QString jsonString(const QString& text) {
 }
 
 int list(Context& ctx) {
-    if (!ctx.args.isEmpty())
+    if (!ctx.arguments.isEmpty())
         return ctx.usage(QStringLiteral("list takes no arguments"));
     RecordTable table;
     int code = ExitOk;
@@ -46,13 +46,12 @@ int list(Context& ctx) {
 }
 
 int show(Context& ctx) {
-    QStringList args = ctx.args;
-    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
-    if (args.size() != 1)
+    const bool json = ctx.isSet(QStringLiteral("json"));
+    if (ctx.arguments.size() != 1)
         return ctx.usage(QStringLiteral("show needs one record number"));
     RecordTable table;
     int code = ExitOk;
-    const int n = loadRecord(ctx, table, args[0], &code);
+    const int n = loadRecord(ctx, table, ctx.arguments[0], &code);
     if (n == 0)
         return code;
     const ProductRecord& r = table.at(n);
@@ -74,11 +73,16 @@ int show(Context& ctx) {
     return ExitOk;
 }
 
-const Registration listCommand({QStringLiteral("list"), QStringLiteral("list"),
+const Registration listCommand({QStringLiteral("list"),
+                                QStringLiteral("list"),
                                 QStringLiteral("list the records: number, product name, version"),
+                                {},
                                 list});
-const Registration showCommand({QStringLiteral("show"), QStringLiteral("show N [--json]"),
-                                QStringLiteral("show record N, as JSON with --json"), show});
+const Registration showCommand({QStringLiteral("show"),
+                                QStringLiteral("show N [--json]"),
+                                QStringLiteral("show record N, as JSON with --json"),
+                                {{QStringLiteral("json"), QString()}},
+                                show});
 
 } // namespace
 } // namespace cli

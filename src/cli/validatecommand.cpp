@@ -3,9 +3,10 @@
 #include "cli/cli.h"
 #include "core/records/datafile.h"
 #include "core/validation/productvalidation.h"
-#include "platform/qt/qturlchecker.h"
 
-#include <QEventLoop>
+#include "cli/awaitanswer.h"
+
+#include <QObject>
 
 namespace cli {
 namespace {
@@ -22,31 +23,26 @@ QString noProblemsWithoutNetworkText() {
 }
 
 int validate(Context& ctx) {
-    QStringList args = ctx.args;
-    const bool noNetwork = args.removeAll(QStringLiteral("--no-network")) > 0;
-    for (const QString& a : args)
-        if (a.startsWith(QLatin1Char('-')) && a.size() > 1)
-            return ctx.usage(QStringLiteral("unknown option '%1'").arg(a));
-    if (args.size() != 1)
+    const bool noNetwork = ctx.isSet(QStringLiteral("no-network"));
+    if (ctx.arguments.size() != 1)
         return ctx.usage(QStringLiteral("validate needs one record number"));
     RecordTable table;
     int code = ExitOk;
-    const int n = loadRecord(ctx, table, args[0], &code);
+    const int n = loadRecord(ctx, table, ctx.arguments[0], &code);
     if (n == 0)
         return code;
 
-    QtUrlChecker checker;
     ValidationReport report;
-    bool done = false;
-    QEventLoop loop;
-    validateProductDetails(recordToEditorTexts(table.at(n)), noNetwork ? nullptr : &checker, &loop,
-                           [&](const ValidationReport& r) {
-                               report = r;
-                               done = true;
-                               loop.quit();
-                           });
-    if (!done)
-        loop.exec();
+    QObject context;
+    // Every address has its own time-out in the checker.
+    awaitAnswer(-1, [&](const std::function<void()>& answered) {
+        validateProductDetails(recordToEditorTexts(table.at(n)),
+                               noNetwork ? nullptr : ctx.services.urlChecker, &context,
+                               [&report, answered](const ValidationReport& r) {
+                                   report = r;
+                                   answered();
+                               });
+    });
 
     if (!report.hasProblems()) {
         ctx.out << noProblemsTitle() << "\n\n"
@@ -62,8 +58,10 @@ int validate(Context& ctx) {
 }
 
 const Registration validateCommand(
-    {QStringLiteral("validate"), QStringLiteral("validate N [--no-network]"),
+    {QStringLiteral("validate"),
+     QStringLiteral("validate N [--no-network]"),
      QStringLiteral("check record N's details and URLs; exit 3 when problems are found"),
+     {{QStringLiteral("no-network"), QString()}},
      validate});
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "gui/fillprogresswindow.h"
 
-#include "core/formfill/eventwait.h"
-
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -111,12 +109,16 @@ void FillProgressWindow::setBusy(bool busy) {
         QApplication::restoreOverrideCursor();
 }
 
-void FillProgressWindow::waitUntilClosed() {
-    bool closedNow = !isVisible();
-    const QMetaObject::Connection connection =
-        connect(this, &FillProgressWindow::closed, this, [&closedNow] { closedNow = true; });
-    waitFor(closedNow, -1);
-    disconnect(connection);
+void FillProgressWindow::whenClosed(std::function<void()> closed) {
+    if (!isVisible()) {
+        closed();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &FillProgressWindow::closed, this, [connection, closed] {
+        disconnect(*connection);
+        closed();
+    });
 }
 
 void FillProgressWindow::hideEvent(QHideEvent* event) {

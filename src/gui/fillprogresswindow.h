@@ -3,7 +3,7 @@
 // without taking the focus from the browser or the main window.
 #pragma once
 
-#include "core/formfill/fillcommand.h"
+#include "gui/workflowcontroller.h"
 
 #include <QDialog>
 
@@ -11,7 +11,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class FillProgressWindow final : public QDialog, public formfill::FillProgressView {
+class FillProgressWindow final : public QDialog, public FillProgressView {
     Q_OBJECT
 
 public:
@@ -27,7 +27,7 @@ public:
     void finishRun() override;
     // The wait pointer over every window of the program.
     void setBusy(bool busy) override;
-    void waitUntilClosed() override;
+    void whenClosed(std::function<void()> closed) override;
 
 signals:
     void closed();

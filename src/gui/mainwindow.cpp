@@ -8,10 +8,8 @@
 #include "gui/sitesdialog.h"
 #include "gui/validationreportwindow.h"
 
-#include "core/exchange/exchangeflows.h"
 #include "core/exchange/report.h"
 #include "core/formfill/browserwindowlist.h"
-#include "core/formfill/fillcommand.h"
 #include "core/messages.h"
 #include "core/records/datafile.h"
 #include "core/records/datafolder.h"
@@ -28,6 +26,7 @@
 #include "gui/plaintext.h"
 #include "gui/reportmessagewindow.h"
 #include "gui/windowselectiondialog.h"
+#include "gui/workflowcontroller.h"
 #include "platform/browsersession.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -509,6 +508,7 @@ void MainWindow::loadSettingsAndRecords() {
     m_browserWindows = new formfill::BrowserWindowList(this);
     m_windowSelection = new WindowSelectionDialog(*m_browserWindows, m_services.clipboard, this);
     m_fillProgress = new FillProgressWindow(this);
+    makeWorkflows();
     if (m_services.browser) {
         m_browserWindows->track(&m_services.browser->backend());
         // Looking for the browser (profile files, a request to its port)
@@ -756,15 +756,40 @@ void MainWindow::hideSavedMessage() {
         m_reportMessage->close();
 }
 
-ExchangeHost MainWindow::exchangeHost() {
-    return {m_table, m_services.dialogs, [this] { return saveRecords(); }, userDocumentsFolder()};
+void MainWindow::makeWorkflows() {
+    WorkflowHost host{m_table,
+                      m_services.dialogs,
+                      m_services.clock,
+                      [this] { return saveRecords(); },
+                      [this] { return editorTexts(); },
+                      [this](const EditorTexts& texts) { showImported(texts); },
+                      userDocumentsFolder()};
+    FillFrontEnd fill;
+    fill.windows = m_browserWindows;
+    fill.chooser = m_windowSelection;
+    fill.progress = m_fillProgress;
+    fill.settings = [this] {
+        formfill::FillSettings settings;
+        settings.skipAfterPadFile = m_settings.skipAfterPadFile;
+        settings.padWarnings = m_settings.padWarnings;
+        settings.showFillProgress = m_settings.showFillProgress;
+        return settings;
+    };
+    fill.browserConnected = [this] {
+        return m_services.browser && m_services.browser->isConnected();
+    };
+    fill.openBrowser = [this] { openBrowserForFilling(); };
+    m_workflows = new WorkflowController(std::move(host), std::move(fill), this);
+    // The program list stays still while a fill reads the editor.
+    connect(m_workflows, &WorkflowController::fillStarted, this,
+            [this] { m_programList->setEnabled(false); });
+    connect(m_workflows, &WorkflowController::fillFinished, this,
+            [this] { m_programList->setEnabled(true); });
 }
 
 void MainWindow::showPadFiles() {
-    ExchangeHost host = exchangeHost();
-    showPadFilesDialog(
-        this, host, m_services.clock, m_settings.padmapUrl,
-        [this](const EditorTexts& texts) { showImported(texts); }, [this] { validateProduct(); });
+    showPadFilesDialog(this, *m_workflows, m_services.dialogs, m_settings.padmapUrl,
+                       [this] { validateProduct(); });
 }
 
 void MainWindow::fetchFileSize() {
@@ -772,7 +797,7 @@ void MainWindow::fetchFileSize() {
         return;
     auto* sizeEdit = qobject_cast<QLineEdit*>(m_controls.value(Field::FileSize));
     const QString url = qobject_cast<QLineEdit*>(m_controls.value(Field::DownloadURL1))->text();
-    fetchDownloadSize(url, *m_services.urlChecker, m_services.dialogs,
+    fetchDownloadSize(url, *m_services.urlChecker, m_services.dialogs, this,
                       [this, sizeEdit](const QString& digits) {
                           sizeEdit->setText(digits);
                           markEdited();
@@ -842,31 +867,11 @@ void MainWindow::postReport() {
 }
 
 void MainWindow::exportCsv() {
-    ExchangeHost host = exchangeHost();
-    exportCsvFile(host);
-}
-
-EditorTexts MainWindow::fillTexts() const {
-    EditorTexts texts = editorTexts();
-    texts[Field::FileDate] = m_fileDateEdit->textFor(m_fileDateEdit->date());
-    return texts;
+    m_workflows->exportCsv();
 }
 
 void MainWindow::fill() {
-    // The run waits on the event loop; a second press meanwhile is ignored.
-    if (m_filling)
-        return;
-    FlagGuard filling(m_filling);
-    m_programList->setEnabled(false);
-    const formfill::FillSettings settings{m_settings.skipAfterPadFile, m_settings.padWarnings,
-                                          m_settings.showFillProgress};
-    const bool connected = m_services.browser && m_services.browser->isConnected();
-    const QString error = formfill::runFillCommand(
-        {*m_browserWindows, *m_windowSelection, *m_fillProgress, m_services.dialogs}, fillTexts(),
-        settings, connected, [this] { openBrowserForFilling(); });
-    m_programList->setEnabled(true);
-    if (!error.isEmpty())
-        showMessage(m_services.dialogs, error);
+    m_workflows->fill();
 }
 
 void MainWindow::openBrowserForFilling() {

@@ -31,7 +31,7 @@ namespace formfill {
 class BrowserSession;
 class BrowserWindowList;
 } // namespace formfill
-struct ExchangeHost;
+class WorkflowController;
 
 // The company data a new catalogue starts from: the user's own name and
 // company as the system knows them.
@@ -130,13 +130,12 @@ private:
     void exportCsv();
     void fill();
     void openBrowserForFilling();
-    EditorTexts fillTexts() const;
     void showImported(const EditorTexts& texts);
     void showTexts(const EditorTexts& texts);
     // Selects the shown record's line in the program list and updates the
     // position label.
     void showPosition();
-    ExchangeHost exchangeHost();
+    void makeWorkflows();
     void quit();
     void hideSavedMessage();
     void markEdited();
@@ -164,7 +163,6 @@ private:
     bool m_quitConfirmed = false;
     bool m_destroyed = false;
     bool m_shownOnce = false;
-    bool m_filling = false;
 
     QHash<Field, QWidget*> m_controls;
     QLineEdit* m_productNameEdit = nullptr;
@@ -184,4 +182,5 @@ private:
     formfill::BrowserWindowList* m_browserWindows = nullptr;
     WindowSelectionDialog* m_windowSelection = nullptr;
     FillProgressWindow* m_fillProgress = nullptr;
+    WorkflowController* m_workflows = nullptr;
 };

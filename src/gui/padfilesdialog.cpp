@@ -3,15 +3,12 @@
 #include "core/messages.h"
 #include "ui_padfilesdialog.h"
 
-PadFilesDialog::PadFilesDialog(ExchangeHost& host, const Clock& clock, QString padmapUrl,
-                               std::function<void(const EditorTexts&)> showImported,
+PadFilesDialog::PadFilesDialog(WorkflowController& workflows, QString padmapUrl,
                                std::function<void()> validate, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::PadFilesDialog>())
-    , m_host(host)
-    , m_clock(clock)
-    , m_padmapUrl(std::move(padmapUrl))
-    , m_showImported(std::move(showImported)) {
+    , m_workflows(workflows)
+    , m_padmapUrl(std::move(padmapUrl)) {
     ui->setupUi(this);
     // A fixed dialog border: no resizing, no minimise or maximise box.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -28,22 +25,19 @@ PadFilesDialog::PadFilesDialog(ExchangeHost& host, const Clock& clock, QString p
 PadFilesDialog::~PadFilesDialog() = default;
 
 void PadFilesDialog::importPad() {
-    if (::importPadFile(m_host, m_clock, m_showImported) == ExchangeOutcome::Done)
+    if (m_workflows.importPad() == ExchangeOutcome::Done)
         accept();
 }
 
 void PadFilesDialog::exportPad() {
-    exportPadFile(m_host, m_padmapUrl);
+    m_workflows.exportPad(m_padmapUrl);
 }
 
-int showPadFilesDialog(QWidget* parent, ExchangeHost& host, const Clock& clock,
-                       const QString& padmapUrl,
-                       std::function<void(const EditorTexts&)> showImported,
-                       std::function<void()> validate) {
-    PadFilesDialog form(host, clock, padmapUrl, std::move(showImported), std::move(validate),
-                        parent);
+int showPadFilesDialog(QWidget* parent, WorkflowController& workflows, Dialogs& dialogs,
+                       const QString& padmapUrl, std::function<void()> validate) {
+    PadFilesDialog form(workflows, padmapUrl, std::move(validate), parent);
     const int result = form.exec();
     if (result == QDialog::Accepted)
-        showMessage(host.dialogs, padImportedMessage());
+        showMessage(dialogs, padImportedMessage());
     return result;
 }

@@ -3,13 +3,13 @@
 // one use by the main window's "PAD" button.
 #pragma once
 
-#include "core/exchange/exchangeflows.h"
+#include "gui/workflowcontroller.h"
 
 #include <QDialog>
 #include <functional>
 #include <memory>
 
-class Clock;
+class Dialogs;
 
 namespace Ui {
 class PadFilesDialog;
@@ -19,9 +19,9 @@ class PadFilesDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    // `host`, `clock` and the callback must outlive the dialog.
-    PadFilesDialog(ExchangeHost& host, const Clock& clock, QString padmapUrl,
-                   std::function<void(const EditorTexts&)> showImported,
+    // `workflows` asks the questions and does the work; it must outlive
+    // the dialog.
+    PadFilesDialog(WorkflowController& workflows, QString padmapUrl,
                    std::function<void()> validate = {}, QWidget* parent = nullptr);
     ~PadFilesDialog() override;
 
@@ -33,17 +33,13 @@ public:
 
 private:
     std::unique_ptr<Ui::PadFilesDialog> ui;
-    ExchangeHost& m_host;
-    const Clock& m_clock;
+    WorkflowController& m_workflows;
     QString m_padmapUrl;
-    std::function<void(const EditorTexts&)> m_showImported;
 };
 
 // The whole work of the main window's "PAD" button: shows the dialog
 // modally, centred on `parent`, and after a successful import tells the
 // user "PAD file has been successfully imported.". Returns the dialog's
 // result.
-int showPadFilesDialog(QWidget* parent, ExchangeHost& host, const Clock& clock,
-                       const QString& padmapUrl,
-                       std::function<void(const EditorTexts&)> showImported,
-                       std::function<void()> validate = {});
+int showPadFilesDialog(QWidget* parent, WorkflowController& workflows, Dialogs& dialogs,
+                       const QString& padmapUrl, std::function<void()> validate = {});

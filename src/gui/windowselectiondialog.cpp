@@ -132,11 +132,11 @@ void WindowSelectionDialog::done(int r) {
     QDialog::done(r);
 }
 
-std::optional<formfill::WindowChoice> WindowSelectionDialog::chooseWindows() {
+std::optional<WindowChoice> WindowSelectionDialog::chooseWindows() {
     exec();
     if (selectResult() < 0)
         return std::nullopt;
-    return formfill::WindowChoice{selectedPositions(), lineCount()};
+    return WindowChoice{selectedPositions(), lineCount()};
 }
 
 void WindowSelectionDialog::selectAll() {

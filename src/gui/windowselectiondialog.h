@@ -2,7 +2,7 @@
 // from which the user picks the ones to fill.
 #pragma once
 
-#include "core/formfill/fillcommand.h"
+#include "gui/workflowcontroller.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -14,7 +14,7 @@ namespace formfill {
 class BrowserWindowList;
 }
 
-class WindowSelectionDialog final : public QDialog, public formfill::WindowChooser {
+class WindowSelectionDialog final : public QDialog, public WindowChooser {
     Q_OBJECT
 
 public:
@@ -34,7 +34,7 @@ public:
     void rebuildList();
 
     // Shows the dialog modally and returns the windows chosen with Ok.
-    std::optional<formfill::WindowChoice> chooseWindows() override;
+    std::optional<WindowChoice> chooseWindows() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

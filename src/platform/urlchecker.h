@@ -39,7 +39,3 @@ public:
     // and `done` never runs.
     virtual void check(const QStringList& urls, QObject* context, Done done) = 0;
 };
-
-// Checks `urls` and waits for the answers, handling timers and network
-// events but no user input meanwhile.
-QList<UrlCheck> checkUrlsAndWait(UrlChecker& checker, const QStringList& urls);

@@ -25,14 +25,16 @@ struct Host {
     RecordingDialogs dialogs;
     const SystemClock clock;
     QList<EditorTexts> shown;
-    ExchangeHost host{table, dialogs, [] { return true; }, QString()};
+    WorkflowController workflows{{table,
+                                  dialogs,
+                                  clock,
+                                  [] { return true; },
+                                  {},
+                                  [this](const EditorTexts& t) { shown << t; },
+                                  dir.path()}};
     Host() {
-        host.documentsFolder = dir.path();
         table.recordCount = 1;
         table.at(1) = fullRecord();
-    }
-    std::function<void(const EditorTexts&)> showImported() {
-        return [this](const EditorTexts& t) { shown << t; };
     }
     QString padFile() {
         const QString path = dir.filePath(QStringLiteral("in.xml"));
@@ -62,7 +64,7 @@ private slots:
 
 void TestExchangeGui::padFilesControls() {
     Host h;
-    PadFilesDialog form(h.host, h.clock, {}, h.showImported());
+    PadFilesDialog form(h.workflows, {});
     QCOMPARE(form.windowTitle(), QStringLiteral("PAD Files"));
     QCOMPARE(button(form, "importButton")->text(), QStringLiteral("Import PAD file"));
     QCOMPARE(button(form, "exportButton")->text(), QStringLiteral("Export PAD file"));
@@ -90,7 +92,7 @@ void TestExchangeGui::padFilesControls() {
 
 void TestExchangeGui::exportKeepsTheDialogOpen() {
     Host h;
-    PadFilesDialog form(h.host, h.clock, QStringLiteral("http://x/pads.txt"), h.showImported());
+    PadFilesDialog form(h.workflows, QStringLiteral("http://x/pads.txt"));
     form.show();
     const QString target = h.dir.filePath(QStringLiteral("out.xml"));
     h.dialogs.fileAnswers.enqueue(target);
@@ -116,7 +118,7 @@ void TestExchangeGui::exportKeepsTheDialogOpen() {
 
 void TestExchangeGui::importClosesWithOk() {
     Host h;
-    PadFilesDialog form(h.host, h.clock, {}, h.showImported());
+    PadFilesDialog form(h.workflows, {});
     form.show();
     // A cancelled open dialog leaves the dialog open.
     QTest::mouseClick(button(form, "importButton"), Qt::LeftButton);
@@ -161,7 +163,7 @@ void TestExchangeGui::padButtonShowsTheImportMessage() {
         pressed = true;
         button(*form, press.toLatin1().constData())->click();
     });
-    const int result = showPadFilesDialog(&mainWindow, h.host, h.clock, {}, h.showImported());
+    const int result = showPadFilesDialog(&mainWindow, h.workflows, h.dialogs, {});
     QVERIFY(pressed);
     QCOMPARE(result, titles.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted));
     QCOMPARE(h.dialogs.titles(), titles);

@@ -4,9 +4,9 @@
 #include "browserprocess.h"
 #include "cdptesthelpers.h"
 #include "core/formfill/browserwindowlist.h"
-#include "core/formfill/fillcommand.h"
 #include "core/formfill/scandocument.h"
 #include "gui/fillprogresswindow.h"
+#include "gui/workflowcontroller.h"
 #include "mainwindowharness.h"
 #include "pagedriver.h"
 #include "platform/browsers/anybrowser.h"
@@ -67,6 +67,15 @@ void answerSelection(std::function<void(QDialog*, QListWidget*)> answer) {
         answer(dialog, dialog->findChild<QListWidget*>(QStringLiteral("windowList")));
     });
     poll->start(20);
+}
+
+// Presses Fill and waits until the fill is over (the fill runs on the
+// event loop; the button returns at once).
+void pressFill(Harness& h) {
+    h.click("fillButton");
+    auto* controller = h.form->findChild<WorkflowController*>(QStringLiteral("WorkflowController"));
+    QVERIFY(controller);
+    QVERIFY(spinUntil([&] { return !controller->isFilling(); }, 60000));
 }
 
 void click(QDialog* dialog, const char* button) {
@@ -166,7 +175,7 @@ void TestFillGui::oneWindowFillsUnsavedEdits() {
 
     ProgressSeen seen;
     closeProgressWhenDone(form, seen);
-    h.click("fillButton");
+    pressFill(h);
     QVERIFY(seen.shown);
     QCOMPARE(seen.open, QStringLiteral("1"));
     QCOMPARE(seen.selected, QStringLiteral("1"));
@@ -195,7 +204,7 @@ void TestFillGui::selectAllFillsEveryWindow() {
     });
     ProgressSeen seen;
     closeProgressWhenDone(form, seen);
-    h.click("fillButton");
+    pressFill(h);
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[0].startsWith(QStringLiteral("1.  Fill me [file:")), qPrintable(lines[0]));
     QCOMPARE(seen.selected, QStringLiteral("3"));
@@ -222,7 +231,7 @@ void TestFillGui::twoOfThreeInListOrder() {
     });
     ProgressSeen seen;
     closeProgressWhenDone(form, seen);
-    h.click("fillButton");
+    pressFill(h);
     QCOMPARE(seen.selected, QStringLiteral("2"));
     QCOMPARE(seen.processed, QStringLiteral("2"));
     QCOMPARE(valueIn(ids[0], QStringLiteral("program_name")), QStringLiteral("Hawk Editor"));
@@ -237,7 +246,7 @@ void TestFillGui::cancelFillsNothing() {
     MainWindow& form = startForm(h);
     QVERIFY(spinUntil([&] { return form.browserWindows().count() == 2; }));
     answerSelection([&](QDialog* d, QListWidget*) { click(d, "cancelButton"); });
-    h.click("fillButton");
+    pressFill(h);
     for (const QString& id : ids)
         QCOMPARE(valueIn(id, QStringLiteral("program_name")), QString());
     QVERIFY(!form.findChild<QDialog*>(QStringLiteral("FillProgressWindow"))->isVisible());
@@ -251,7 +260,7 @@ void TestFillGui::padRuleMessage() {
     MainWindow& form = startForm(h);
     h.find<QLineEdit>("padUrlEdit")->setText(QStringLiteral("https://x.example/pad.xml"));
     QVERIFY(spinUntil([&] { return form.browserWindows().count() == 1; }));
-    h.click("fillButton");
+    pressFill(h);
     QCOMPARE(h.dialogs.titles(), QStringList{formfill::padSkippedMessage()});
     QCOMPARE(valueIn(ids[0], QStringLiteral("pad_url")),
              QStringLiteral("https://x.example/pad.xml"));
@@ -274,7 +283,7 @@ void TestFillGui::noProgressWindowStillActivates() {
     bool progressShown = false;
     QObject::connect(form.findChild<FillProgressWindow*>(QStringLiteral("FillProgressWindow")),
                      &FillProgressWindow::closed, [&] { progressShown = true; });
-    h.click("fillButton");
+    pressFill(h);
     QVERIFY(!progressShown);
     QCOMPARE(valueIn(ids[1], QStringLiteral("program_name")), QStringLiteral("Hawk Editor"));
     // The filled window, the second, is now the one in front.
@@ -301,7 +310,7 @@ void TestFillGui::windowOpenedWhileDialogShown() {
         QCOMPARE(list->currentRow(), 0);
         click(d, "cancelButton");
     });
-    h.click("fillButton");
+    pressFill(h);
     QCOMPARE(linesBefore, 2);
     QCOMPARE(linesAfter, 3);
 }
@@ -310,9 +319,9 @@ void TestFillGui::noBrowserOffersOne() {
     Harness h;
     h.start(); // no browser at all
     h.dialogs.answers << DialogButton::Ok << DialogButton::No;
-    h.click("fillButton");
+    pressFill(h);
     QCOMPARE(h.dialogs.titles(),
-             (QStringList{formfill::noBrowserWindowsMessage(), formfill::offerBrowserQuestion()}));
+             (QStringList{formfill::noBrowserWindowsMessage(), offerBrowserQuestion()}));
 }
 
 // The texts that name the browser say "browser", not one browser's name.
@@ -357,7 +366,7 @@ void TestFillGui::windowClosedDuringRunIsSkipped() {
     poll->start(10);
     ProgressSeen seen;
     closeProgressWhenDone(form, seen);
-    h.click("fillButton");
+    pressFill(h);
     QVERIFY(closed);
     // The run went on: no error, both windows processed, the other one filled.
     QVERIFY2(h.dialogs.requests.isEmpty(), qPrintable(h.dialogs.titles().join(QLatin1Char('|'))));
@@ -415,7 +424,7 @@ void TestFillGui::firefoxWindowFillsAndComesForward() {
     });
     ProgressSeen seen;
     closeProgressWhenDone(form, seen);
-    h.click("fillButton");
+    pressFill(h);
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].startsWith(QStringLiteral("1.  Listing only [file:")), qPrintable(lines[0]));
     QVERIFY2(lines[1].startsWith(QStringLiteral("2.  Fill me [file:")), qPrintable(lines[1]));

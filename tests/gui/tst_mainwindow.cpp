@@ -1096,8 +1096,9 @@ void TestMainWindow::sizeAndPlatformsButtonsFillTheirFields() {
     url->setText(QStringLiteral("http://x.example/hawk.zip"));
     f.table().dataChanged = false;
     f.table().recordEdited = false;
+    // The size arrives later: the window does not wait for the server.
     f.findChild<QPushButton*>(QStringLiteral("fetchSizeButton"))->click();
-    QCOMPARE(size->text(), QStringLiteral("1234567"));
+    QTRY_COMPARE(size->text(), QStringLiteral("1234567"));
     QVERIFY(f.table().dataChanged);
 
     f.table().dataChanged = false;

@@ -2,6 +2,7 @@
 // length, redirects, addresses never requested, time-outs, TLS.
 #include "loopbackhttpserver.h"
 #include "platform/qt/qturlchecker.h"
+#include "urlcheckwait.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -137,8 +137,8 @@ int main(int argc, char** argv) {
     save(&options, folder, QStringLiteral("optionsdialog"));
     options.hide();
 
-    ExchangeHost host{window.table(), dialogs, {}, {}};
-    PadFilesDialog pad(host, clock, {}, {}, {}, &window);
+    WorkflowController workflows({window.table(), dialogs, clock, {}, {}, {}, {}});
+    PadFilesDialog pad(workflows, {}, {}, &window);
     pad.show();
     QCoreApplication::processEvents();
     save(&pad, folder, QStringLiteral("padfilesdialog"));

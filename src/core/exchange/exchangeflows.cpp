@@ -8,6 +8,7 @@
 #include "core/records/codepage.h"
 #include "core/records/datafile.h"
 #include "core/shellhelpers.h"
+#include "platform/dialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,129 +151,64 @@ bool writeExportFile(const QString& path, const std::function<bool(QIODevice&)>&
     return file.commit();
 }
 
+bool writePadFile(const ProductRecord& record, const QString& padmapUrl, const QString& path,
+                  const QLocale& locale) {
+    return writeExportFile(
+        path, [&](QIODevice& device) { return writePad(record, padmapUrl, device, locale); });
+}
+
+bool writeCsvFile(const RecordTable& table, const QString& path) {
+    return writeExportFile(path, [&](QIODevice& device) { return writeCsv(table, device); });
+}
+
+PadFileContent readPadFile(const QString& path) {
+    PadFileContent content;
+    if (!QFileInfo::exists(path))
+        return content;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        content.status = PadFileContent::Status::Unreadable;
+        return content;
+    }
+    content.text = decodePadFile(file.readAll());
+    content.fileName = elementText(content.text, QStringLiteral("Program_Name"));
+    if (content.fileName.isEmpty()) {
+        content.status = PadFileContent::Status::NoProgramName;
+        return content;
+    }
+    content.status = PadFileContent::Status::Read;
+    content.name = storedText(Field::ProductName, content.fileName);
+    content.nameNote = productNameStoredNote(content.fileName);
+    return content;
+}
+
 namespace {
 
-// The save question of a changed table; false when the user cancelled.
-bool saveFirst(ExchangeHost& host) {
-    if (!host.table.dataChanged)
-        return true;
-    switch (askYesNoCancel(host.dialogs, saveChangesQuestion())) {
-    case DialogButton::Yes:
-        if (host.saveRecords)
-            host.saveRecords();
-        return true;
-    case DialogButton::No:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The chosen export path, or empty text when the user cancelled the dialog
-// or declined to overwrite.
-QString chooseExportPath(ExchangeHost& host, const QString& caption, const QString& name,
-                         const QString& filter) {
-    FileDialogRequest request;
-    request.caption = caption;
-    request.proposedPath = joinPath(host.documentsFolder, name);
-    request.filter = filter;
-    const QString path = host.dialogs.saveFileName(request);
-    if (path.isEmpty())
-        return {};
-    if (QFileInfo::exists(path) && !confirmYesNo(host.dialogs, overwriteFileQuestion()))
-        return {};
-    return path;
-}
-
-bool currentRecordValid(const RecordTable& table) {
-    return table.currentIndex >= 1 && table.currentIndex <= table.recordCount;
-}
+// The new record is made only after the table was found to have room, so
+// the one message addNewRecord could show never comes.
+class NoDialogs final : public Dialogs {
+public:
+    DialogButton ask(const DialogRequest&) override { return DialogButton::Ok; }
+    QString saveFileName(const FileDialogRequest&) override { return {}; }
+    QString openFileName(const FileDialogRequest&) override { return {}; }
+};
 
 } // namespace
 
-ExchangeOutcome exportPadFile(ExchangeHost& host, const QString& padmapUrl, const QLocale& locale) {
-    if (!saveFirst(host) || !currentRecordValid(host.table))
-        return ExchangeOutcome::Cancelled;
-    const ProductRecord& record = host.table.at(host.table.currentIndex);
-    const QString path =
-        chooseExportPath(host, QStringLiteral("Export PAD file"),
-                         padProposedName(record.text(Field::ProductName)), padFileFilter());
-    if (path.isEmpty())
-        return ExchangeOutcome::Cancelled;
-    const bool written = writeExportFile(
-        path, [&](QIODevice& device) { return writePad(record, padmapUrl, device, locale); });
-    showMessage(host.dialogs, written ? padWrittenMessage() : padNotWrittenMessage());
-    return written ? ExchangeOutcome::Done : ExchangeOutcome::Failed;
-}
-
-ExchangeOutcome exportCsvFile(ExchangeHost& host) {
-    if (!saveFirst(host))
-        return ExchangeOutcome::Cancelled;
-    const QString path = chooseExportPath(host, QStringLiteral("Export all as CSV file"),
-                                          QStringLiteral("products.csv"), csvFileFilter());
-    if (path.isEmpty())
-        return ExchangeOutcome::Cancelled;
-    const bool written =
-        writeExportFile(path, [&](QIODevice& device) { return writeCsv(host.table, device); });
-    showMessage(host.dialogs, written ? csvWrittenMessage() : csvNotWrittenMessage());
-    return written ? ExchangeOutcome::Done : ExchangeOutcome::Failed;
-}
-
-ExchangeOutcome importPadFile(ExchangeHost& host, const Clock& clock,
-                              const std::function<void(const EditorTexts&)>& showImported) {
-    if (!saveFirst(host))
-        return ExchangeOutcome::Cancelled;
-
-    FileDialogRequest request;
-    request.caption = QStringLiteral("Import PAD file");
-    request.proposedPath = host.documentsFolder;
-    request.filter = padFileFilter();
-    const QString path = host.dialogs.openFileName(request);
-    if (path.isEmpty())
-        return ExchangeOutcome::Cancelled;
-    if (!QFileInfo::exists(path)) {
-        showMessage(host.dialogs, QStringLiteral("File does not exist."));
-        return ExchangeOutcome::Failed;
+PadImport importPad(RecordTable& table, const PadFileContent& file, const Clock& clock) {
+    PadImport result;
+    result.record = findProductByName(table, file.name);
+    result.replaced = result.record > 0;
+    if (!result.replaced) {
+        if (table.recordCount >= RecordTable::Capacity)
+            return result;
+        NoDialogs silent;
+        if (!addNewRecord(table, clock, silent))
+            return result;
+        result.record = table.recordCount;
     }
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        showMessage(host.dialogs,
-                    QStringLiteral("Cannot read the file %1.").arg(QDir::toNativeSeparators(path)));
-        return ExchangeOutcome::Failed;
-    }
-    const QString fileText = decodePadFile(file.readAll());
-    file.close();
-
-    const QString fileName = elementText(fileText, QStringLiteral("Program_Name"));
-    if (fileName.isEmpty()) {
-        showMessage(host.dialogs, QStringLiteral("Program name not found"));
-        return ExchangeOutcome::Failed;
-    }
-    // The name as the record holds it is the one the table is searched for,
-    // asked about and shown.
-    const QString name = storedText(Field::ProductName, fileName);
-    if (const QString note = productNameStoredNote(fileName); !note.isEmpty())
-        showMessage(host.dialogs, note);
-
-    RecordTable& table = host.table;
-    int target = findProductByName(table, name);
-    if (target > 0) {
-        if (!confirmYesNo(host.dialogs, productExistsQuestion(name)))
-            return ExchangeOutcome::Cancelled;
-    } else {
-        if (table.recordCount >= RecordTable::Capacity) {
-            showMessage(host.dialogs, tableFullMessage());
-            return ExchangeOutcome::Failed;
-        }
-        if (!addNewRecord(table, clock, host.dialogs))
-            return ExchangeOutcome::Failed;
-        target = table.recordCount;
-    }
-    table.currentIndex = target;
-    const EditorTexts texts = padImportTexts(fileText, recordToEditorTexts(table.at(target)));
-    if (showImported)
-        showImported(texts);
-    table.dataChanged = true;
-    table.recordEdited = true;
-    return ExchangeOutcome::Done;
+    table.currentIndex = result.record;
+    result.texts = padImportTexts(file.text, recordToEditorTexts(table.at(result.record)));
+    result.imported = true;
+    return result;
 }

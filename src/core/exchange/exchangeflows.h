@@ -1,12 +1,10 @@
-// The user-facing exchange commands as functions of plain values and the
-// platform interfaces: the PAD export and import of the PAD Files dialog and
-// the CSV export of the Misc menu, with their questions, file dialogs and
-// messages. The main window hands over its table and two callbacks.
+// The exchange operations both front ends run: PAD export and import and the
+// CSV export, as functions of plain values that ask nothing, with the names,
+// texts and messages the front ends use around them.
 #pragma once
 
 #include "core/records/editortexts.h"
 #include "core/records/recordtable.h"
-#include "platform/dialogs.h"
 
 #include <QLocale>
 #include <QString>
@@ -15,17 +13,7 @@
 class Clock;
 class QIODevice;
 
-// What the commands need from the main window.
-struct ExchangeHost {
-    RecordTable& table;
-    Dialogs& dialogs;
-    // MainWindow.saveRecords: stores the editor into record currentIndex and writes
-    // programs.dat; true when the file was written.
-    std::function<bool()> saveRecords;
-    // The folder of the proposed export file names: userDocumentsFolder().
-    QString documentsFolder;
-};
-
+// How an exchange command of a front end ended.
 enum class ExchangeOutcome {
     Cancelled, // the user stopped it; nothing was written or changed
     Failed,    // a message told the user why it could not be done
@@ -69,28 +57,51 @@ QString productExistsQuestion(const QString& name);
 // "Cannot add any more products.  The maximum has been reached."
 QString tableFullMessage();
 
-// The "Export PAD file" button: asks to save a changed table, proposes
-// the file, asks before overwriting, writes record currentIndex as it stands
-// in the table and reports the result.
-ExchangeOutcome exportPadFile(ExchangeHost& host, const QString& padmapUrl,
-                              const QLocale& locale = QLocale());
+// Writes `record` as a PAD file at `path` (see writeExportFile); false when
+// the file could not be created or written.
+bool writePadFile(const ProductRecord& record, const QString& padmapUrl, const QString& path,
+                  const QLocale& locale = QLocale());
 
-// The "Import PAD file" button: asks to save a changed table, lets the user
-// choose a file, finds the record of the same name (asking before it is
-// overwritten) or adds a new one, makes it currentIndex and calls
-// `showImported` with the texts the editor must show: the record's own
-// texts with the file's values over them. `showImported` puts them into the
-// controls, makes program-list line currentIndex - 1 the product name
-// (appending a line when the table grew) and focuses the product name. Then
-// dataChanged and recordEdited are set. Done means the dialog closes with
-// OK and the window shows padImportedMessage().
-ExchangeOutcome importPadFile(ExchangeHost& host, const Clock& clock,
-                              const std::function<void(const EditorTexts&)>& showImported);
+// Writes every record of `table` as one CSV file at `path`.
+bool writeCsvFile(const RecordTable& table, const QString& path);
 
-// Misc > "Export all as CSV file": asks to save a changed table, proposes
-// products.csv, asks before overwriting, writes every record and reports
-// the result.
-ExchangeOutcome exportCsvFile(ExchangeHost& host);
+// A PAD file read for import.
+struct PadFileContent {
+    enum class Status {
+        Read,          // the file was read and names its product
+        Missing,       // there is no file at the path
+        Unreadable,    // it is no plain file, or cannot be opened
+        NoProgramName, // it names no product
+    };
+    Status status = Status::Missing;
+    QString text;     // the file's text, decoded
+    QString fileName; // the product name as the file spells it
+    QString name;     // the product name as a record stores it
+    // When the record cannot store the name as it is: the sentence that
+    // says so (see productNameStoredNote); empty otherwise.
+    QString nameNote;
+
+    bool ok() const { return status == Status::Read; }
+};
+
+PadFileContent readPadFile(const QString& path);
+
+// What an import did.
+struct PadImport {
+    bool imported = false; // false only when a new record was due and the table is full
+    int record = 0;        // the record it went into, counted from 1
+    bool replaced = false; // into the existing record of the same name
+    // The texts the record must take: its own texts with the file's values
+    // over them. The record itself is left as it was: a front end shows
+    // these in its editor, or stores them.
+    EditorTexts texts;
+};
+
+// Imports `file` (read) into the record of the same name (see
+// findProductByName), or into a new record made with the new-record
+// defaults when there is none; the record becomes currentIndex. Asks
+// nothing: a front end asks before replacing.
+PadImport importPad(RecordTable& table, const PadFileContent& file, const Clock& clock);
 
 // Writes a file through `write`, replacing an existing file only when every
 // byte arrived. A FIFO or a device at the path (or at the end of a link) is

@@ -25,26 +25,25 @@ QString sizeTooLargeMessage(qint64 size) {
              formatThousands(static_cast<double>(LargestFileSize), 0));
 }
 
-std::optional<QString> fetchDownloadSize(const QString& downloadUrl1, UrlChecker& checker,
-                                         Dialogs& dialogs,
-                                         const std::function<void(const QString&)>& setSizeText) {
+void fetchDownloadSize(const QString& downloadUrl1, UrlChecker& checker, Dialogs& dialogs,
+                       QObject* context, std::function<void(const QString&)> setSizeText) {
     if (trimControls(downloadUrl1).isEmpty()) {
         showMessage(dialogs, noDownloadUrlMessage());
-        return std::nullopt;
+        return;
     }
-    const QList<UrlCheck> answers = checkUrlsAndWait(checker, {downloadUrl1});
-    if (answers.isEmpty() || !answers.first().found()) {
-        showMessage(dialogs, downloadNotFoundMessage());
-        return std::nullopt;
-    }
-    const qint64 size = answers.first().contentLength;
-    if (size > LargestFileSize) {
-        showMessage(dialogs, sizeTooLargeMessage(size));
-        return std::nullopt;
-    }
-    const QString digits = QString::number(size);
-    if (setSizeText)
-        setSizeText(digits);
-    showMessage(dialogs, sizeReceivedMessage(size));
-    return digits;
+    checker.check({downloadUrl1}, context,
+                  [&dialogs, setSizeText = std::move(setSizeText)](const QList<UrlCheck>& answers) {
+                      if (answers.isEmpty() || !answers.first().found()) {
+                          showMessage(dialogs, downloadNotFoundMessage());
+                          return;
+                      }
+                      const qint64 size = answers.first().contentLength;
+                      if (size > LargestFileSize) {
+                          showMessage(dialogs, sizeTooLargeMessage(size));
+                          return;
+                      }
+                      if (setSizeText)
+                          setSizeText(QString::number(size));
+                      showMessage(dialogs, sizeReceivedMessage(size));
+                  });
 }

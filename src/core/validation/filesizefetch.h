@@ -5,24 +5,23 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
-#include <optional>
 
 class Dialogs;
+class QObject;
 class UrlChecker;
 
 // The largest size the size field holds: every reader of the field takes
 // it as a signed 32-bit number.
 inline constexpr qint64 LargestFileSize = 2147483647;
 
-// Fetches the size of `downloadUrl1` (the field's text as typed) and waits
-// for the answer without taking user input. On success `setSizeText`
-// receives the size as plain digits before the success message is shown,
-// and the digits are returned. Every outcome is told through `dialogs`:
-// no address, not found, a size larger than LargestFileSize (the field is
-// then left alone), or success.
-std::optional<QString> fetchDownloadSize(const QString& downloadUrl1, UrlChecker& checker,
-                                         Dialogs& dialogs,
-                                         const std::function<void(const QString&)>& setSizeText);
+// Fetches the size of `downloadUrl1` (the field's text as typed) and
+// returns at once; the answer is handled later on this thread, unless
+// `context` is gone by then. On success `setSizeText` receives the size as
+// plain digits before the success message is shown. Every outcome is told
+// through `dialogs`: no address, not found, a size larger than
+// LargestFileSize (the field is then left alone), or success.
+void fetchDownloadSize(const QString& downloadUrl1, UrlChecker& checker, Dialogs& dialogs,
+                       QObject* context, std::function<void(const QString&)> setSizeText);
 
 QString noDownloadUrlMessage();
 QString downloadNotFoundMessage();

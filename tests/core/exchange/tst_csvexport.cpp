@@ -76,9 +76,6 @@ private slots:
     void cells();
     void descriptionCutBeforeDoubling();
     void failingDevice();
-    void exportCommand();
-    void exportEndings_data();
-    void exportEndings();
 };
 
 void TestCsvExport::wholeFile() {
@@ -165,77 +162,6 @@ void TestCsvExport::failingDevice() {
     FailingDevice device(400);
     QVERIFY(!writeCsv(table, device));
     QVERIFY(device.written.startsWith("Program name,Version,"));
-}
-
-namespace {
-struct CsvFixture : HostFixture {
-    CsvFixture() { fillTable(table); }
-};
-} // namespace
-
-void TestCsvExport::exportCommand() {
-    CsvFixture f;
-    const QString target = f.dir.filePath(QStringLiteral("all.csv"));
-    f.dialogs.fileAnswers.enqueue(target);
-    QCOMPARE(exportCsvFile(f.host), ExchangeOutcome::Done);
-    QCOMPARE(f.dialogs.fileRequests.size(), 1);
-    QCOMPARE(f.dialogs.fileRequests.first().proposedPath,
-             f.dir.filePath(QStringLiteral("products.csv")));
-    QCOMPARE(f.dialogs.fileRequests.first().filter,
-             QStringLiteral("CSV files (*.csv);;Any file (*.*)"));
-    QCOMPARE(f.dialogs.titles(),
-             QStringList{QStringLiteral("CSV file has been successfully written.")});
-    QCOMPARE(readAll(target), fixture(QStringLiteral("products.csv")));
-
-    // Overwriting asks first; No leaves the file alone.
-    f.dialogs.requests.clear();
-    QVERIFY(writeAll(target, "old"));
-    f.dialogs.fileAnswers.enqueue(target);
-    f.dialogs.answers.enqueue(DialogButton::No);
-    QCOMPARE(exportCsvFile(f.host), ExchangeOutcome::Cancelled);
-    QCOMPARE(
-        f.dialogs.titles(),
-        QStringList{QStringLiteral("File already exists. Are you sure you want to overwrite it?")});
-    QCOMPARE(readAll(target), QByteArray("old"));
-}
-
-void TestCsvExport::exportEndings_data() {
-    QTest::addColumn<bool>("changed");
-    QTest::addColumn<DialogButton>("answer");
-    QTest::addColumn<QString>("file"); // "" cancels the save dialog
-    QTest::addColumn<QStringList>("titles");
-    QTest::addColumn<int>("saves");
-    const QString q = QStringLiteral("Data has been changed.  Save changes?");
-    QTest::newRow("cancel at the save question")
-        << true << DialogButton::Cancel << QStringLiteral("a.csv") << QStringList{q} << 0;
-    QTest::newRow("yes saves first")
-        << true << DialogButton::Yes << QStringLiteral("a.csv")
-        << QStringList{q, QStringLiteral("CSV file has been successfully written.")} << 1;
-    QTest::newRow("save dialog cancelled")
-        << false << DialogButton::Ok << QString() << QStringList{} << 0;
-    QTest::newRow("cannot create")
-        << false << DialogButton::Ok << QStringLiteral("missing/a.csv")
-        << QStringList{QStringLiteral(
-               "A problem has been encountered.  Cannot create the CSV file.")}
-        << 0;
-}
-
-void TestCsvExport::exportEndings() {
-    QFETCH(bool, changed);
-    QFETCH(DialogButton, answer);
-    QFETCH(QString, file);
-    QFETCH(QStringList, titles);
-    QFETCH(int, saves);
-    CsvFixture f;
-    f.table.dataChanged = changed;
-    if (changed)
-        f.dialogs.answers.enqueue(answer);
-    f.dialogs.fileAnswers.enqueue(file.isEmpty() ? QString() : f.dir.filePath(file));
-    exportCsvFile(f.host);
-    QCOMPARE(f.dialogs.titles(), titles);
-    QCOMPARE(f.saves, saves);
-    QCOMPARE(QFileInfo::exists(f.dir.filePath(QStringLiteral("a.csv"))),
-             titles.contains(QStringLiteral("CSV file has been successfully written.")));
 }
 
 QTEST_GUILESS_MAIN(TestCsvExport)

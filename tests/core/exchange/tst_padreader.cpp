@@ -9,8 +9,6 @@
 #include "samplerecords.h"
 #include "testfiles.h"
 
-Q_DECLARE_METATYPE(ExchangeOutcome)
-
 #include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
@@ -64,14 +62,6 @@ private slots:
     void longDescriptionCut();
     void releaseDate_data();
     void releaseDate();
-
-    void importIntoNewRecord();
-    void importOverwritesTheRecordOfTheSameName();
-    void importEndings_data();
-    void importEndings();
-    void importWithFullTable();
-    void reimportFindsTheStoredName_data();
-    void reimportFindsTheStoredName();
 };
 
 void TestPadReader::elementText_data() {
@@ -317,24 +307,21 @@ void TestPadReader::realFiles() {
         QCOMPARE(::elementText(text, element), value);
     QVERIFY(!text.contains(QChar(QChar::ReplacementCharacter)));
 
-    // The whole import, through the command.
-    QTemporaryDir dir;
-    RecordTable table;
-    RecordingDialogs dialogs;
-    ExchangeHost host{table, dialogs, [] { return true; }, dir.path()};
-    dialogs.fileAnswers.enqueue(realFile(file));
-    EditorTexts shown;
-    const SystemClock clock;
-    const ExchangeOutcome outcome =
-        importPadFile(host, clock, [&](const EditorTexts& t) { shown = t; });
+    // The whole import, as both front ends run it.
+    const PadFileContent content = readPadFile(realFile(file));
     if (name.isEmpty()) {
-        QCOMPARE(outcome, ExchangeOutcome::Failed);
-        QCOMPARE(dialogs.titles(), QStringList{QStringLiteral("Program name not found")});
-        QCOMPARE(table.recordCount, 0);
+        QCOMPARE(content.status, PadFileContent::Status::NoProgramName);
         return;
     }
-    QCOMPARE(outcome, ExchangeOutcome::Done);
+    QCOMPARE(content.status, PadFileContent::Status::Read);
+    RecordTable table;
+    const SystemClock clock;
+    const PadImport imported = importPad(table, content, clock);
+    QVERIFY(imported.imported);
+    QVERIFY(!imported.replaced);
+    QCOMPARE(imported.record, 1);
     QCOMPARE(table.recordCount, 1);
+    const EditorTexts& shown = imported.texts;
     QCOMPARE(shown[Field::ProductName], name);
     QCOMPARE(shown[Field::Version], version);
     QCOMPARE(shown[Field::CompanyName], company);
@@ -618,205 +605,6 @@ void TestPadReader::releaseDate() {
         QCOMPARE(dateOf(t.fileDate), date);
     else
         QCOMPARE(t.fileDate, 45296.5);
-}
-
-namespace {
-
-struct ImportFixture : HostFixture {
-    QList<EditorTexts> shown;
-    const SystemClock clock;
-
-    ImportFixture() {
-        table.recordCount = 2;
-        table.currentIndex = 1;
-        table.at(1).setText(Field::ProductName, QStringLiteral("First"));
-        table.at(2).setText(Field::ProductName, QStringLiteral("zip WIZARD"));
-        table.at(2).setText(Field::Requirements, QStringLiteral("64Mb RAM"));
-    }
-    ExchangeOutcome run(const QString& file) {
-        dialogs.fileAnswers.enqueue(file);
-        return importPadFile(host, clock, [this](const EditorTexts& t) { shown << t; });
-    }
-    QString padFile(const QByteArray& bytes) {
-        const QString path = dir.filePath(QStringLiteral("in.xml"));
-        writeAll(path, bytes);
-        return path;
-    }
-};
-
-} // namespace
-
-void TestPadReader::importIntoNewRecord() {
-    ImportFixture f;
-    f.table.companyDefaults.setText(Field::City, QStringLiteral("Default City"));
-    const QString path = f.padFile("<a><Program_Name>New Tool</Program_Name>"
-                                   "<Program_Version>1.0</Program_Version></a>");
-    QCOMPARE(f.run(path), ExchangeOutcome::Done);
-    QCOMPARE(f.table.recordCount, 3);
-    QCOMPARE(f.table.currentIndex, 3);
-    QVERIFY(f.table.dataChanged);
-    QVERIFY(f.table.recordEdited);
-    QCOMPARE(f.shown.size(), 1);
-    const EditorTexts& t = f.shown.first();
-    QCOMPARE(t[Field::ProductName], QStringLiteral("New Tool"));
-    QCOMPARE(t[Field::Version], QStringLiteral("1.0"));
-    // The new record's defaults show where the file sets nothing.
-    QCOMPARE(t[Field::Requirements], QStringLiteral("16Mb RAM"));
-    QCOMPARE(t[Field::SubmitType], QStringLiteral("New Release"));
-    QCOMPARE(t[Field::City], QString()); // read from the file (missing): emptied
-    // The table holds the new record's defaults until the editor is stored.
-    QCOMPARE(f.table.at(3).text(Field::ProductName), QStringLiteral("New Program"));
-    QVERIFY(f.dialogs.requests.isEmpty());
-    QCOMPARE(f.dialogs.fileRequests.first().filter,
-             QStringLiteral("PAD files (*.xml);;Any file (*.*)"));
-}
-
-void TestPadReader::importOverwritesTheRecordOfTheSameName() {
-    ImportFixture f;
-    const QString path = f.padFile("<a><Program_Name>Zip Wizard</Program_Name></a>");
-
-    f.dialogs.answers.enqueue(DialogButton::No);
-    QCOMPARE(f.run(path), ExchangeOutcome::Cancelled);
-    QCOMPARE(f.dialogs.titles(),
-             QStringList{QStringLiteral("A product with the name \"Zip Wizard\" already exists.\r"
-                                        "Are you sure you want to overwrite it?")});
-    QCOMPARE(f.dialogs.requests.first().buttons,
-             (QList<DialogButton>{DialogButton::Yes, DialogButton::No}));
-    QVERIFY(f.shown.isEmpty());
-    QCOMPARE(f.table.currentIndex, 1);
-    QVERIFY(!f.table.dataChanged);
-
-    f.dialogs.answers.enqueue(DialogButton::Yes);
-    QCOMPARE(f.run(path), ExchangeOutcome::Done);
-    QCOMPARE(f.table.recordCount, 2);
-    QCOMPARE(f.table.currentIndex, 2);
-    QCOMPARE(f.shown.size(), 1);
-    // The file's spelling; the record's own values where the file sets none.
-    QCOMPARE(f.shown.first()[Field::ProductName], QStringLiteral("Zip Wizard"));
-    QCOMPARE(f.shown.first()[Field::Requirements], QStringLiteral("64Mb RAM"));
-}
-
-void TestPadReader::importEndings_data() {
-    QTest::addColumn<bool>("changed");
-    QTest::addColumn<QList<DialogButton>>("answers");
-    QTest::addColumn<QString>("file"); // "" cancels the open dialog
-    QTest::addColumn<QStringList>("titles");
-    QTest::addColumn<int>("saves");
-    QTest::addColumn<ExchangeOutcome>("outcome");
-    const QString q = QStringLiteral("Data has been changed.  Save changes?");
-    const QString good = QStringLiteral("good.xml");
-    QTest::newRow("cancel at the save question")
-        << true << QList<DialogButton>{DialogButton::Cancel} << good << QStringList{q} << 0
-        << ExchangeOutcome::Cancelled;
-    QTest::newRow("yes saves, then imports")
-        << true << QList<DialogButton>{DialogButton::Yes} << good << QStringList{q} << 1
-        << ExchangeOutcome::Done;
-    QTest::newRow("no imports unsaved") << true << QList<DialogButton>{DialogButton::No} << good
-                                        << QStringList{q} << 0 << ExchangeOutcome::Done;
-    QTest::newRow("open dialog cancelled") << false << QList<DialogButton>{} << QString()
-                                           << QStringList{} << 0 << ExchangeOutcome::Cancelled;
-    QTest::newRow("missing file") << false << QList<DialogButton>{} << QStringLiteral("missing.xml")
-                                  << QStringList{QStringLiteral("File does not exist.")} << 0
-                                  << ExchangeOutcome::Failed;
-    QTest::newRow("no product name")
-        << false << QList<DialogButton>{} << QStringLiteral("noname.xml")
-        << QStringList{QStringLiteral("Program name not found")} << 0 << ExchangeOutcome::Failed;
-}
-
-void TestPadReader::importEndings() {
-    QFETCH(bool, changed);
-    QFETCH(QList<DialogButton>, answers);
-    QFETCH(QString, file);
-    QFETCH(QStringList, titles);
-    QFETCH(int, saves);
-    QFETCH(ExchangeOutcome, outcome);
-    ImportFixture f;
-    writeAll(f.dir.filePath(QStringLiteral("good.xml")),
-             "<a><Program_Name>Good</Program_Name></a>");
-    writeAll(f.dir.filePath(QStringLiteral("noname.xml")), "<a><Program_Name /></a>");
-    f.table.dataChanged = changed;
-    for (DialogButton b : answers)
-        f.dialogs.answers.enqueue(b);
-    QCOMPARE(f.run(file.isEmpty() ? QString() : f.dir.filePath(file)), outcome);
-    QCOMPARE(f.dialogs.titles(), titles);
-    QCOMPARE(f.saves, saves);
-    QCOMPARE(f.shown.size(), outcome == ExchangeOutcome::Done ? 1 : 0);
-    QCOMPARE(f.table.recordCount, outcome == ExchangeOutcome::Done ? 3 : 2);
-}
-
-void TestPadReader::importWithFullTable() {
-    ImportFixture f;
-    f.table.recordCount = RecordTable::Capacity;
-    f.table.at(600).setText(Field::ProductName, QStringLiteral("Last"));
-    QCOMPARE(f.run(f.padFile("<a><Program_Name>Another</Program_Name></a>")),
-             ExchangeOutcome::Failed);
-    QCOMPARE(f.dialogs.titles(),
-             QStringList{
-                 QStringLiteral("Cannot add any more products.  The maximum has been reached.")});
-    QCOMPARE(f.table.recordCount, 600);
-
-    // A product that is already there is still overwritten.
-    f.dialogs.requests.clear();
-    f.dialogs.answers.enqueue(DialogButton::Yes);
-    QCOMPARE(f.run(f.padFile("<a><Program_Name>LAST</Program_Name></a>")), ExchangeOutcome::Done);
-    QCOMPARE(f.table.currentIndex, 600);
-    QCOMPARE(f.table.recordCount, 600);
-}
-
-void TestPadReader::reimportFindsTheStoredName_data() {
-    QTest::addColumn<QString>("name");   // as the file has it
-    QTest::addColumn<QString>("stored"); // as the record holds it
-    QTest::addColumn<QString>("note");   // "" when the name is stored as it is
-    const QString longName = QStringLiteral("Long ") + QString(230, QLatin1Char('x'));
-    QTest::newRow("stored as it is")
-        << QStringLiteral("Hawk Tool") << QStringLiteral("Hawk Tool") << QString();
-    QTest::newRow("longer than the field")
-        << longName << longName.left(200)
-        << QStringLiteral("The product name \"%1\" is longer than a record holds; it is stored "
-                          "as \"%2\".")
-               .arg(longName, longName.left(200));
-    QTest::newRow("outside the code page")
-        << QStringLiteral("Hawk \u2713 Tool \u0416") << QStringLiteral("Hawk ? Tool ?")
-        << QStringLiteral("The product name \"Hawk \u2713 Tool \u0416\" has characters a record "
-                          "cannot store; it is stored as \"Hawk ? Tool ?\".");
-    QTest::newRow("both") << QStringLiteral("\u2713") + longName
-                          << (QStringLiteral("?") + longName).left(200)
-                          << QStringLiteral("The product name \"%1\" is longer than a record "
-                                            "holds and has characters it cannot store; it is "
-                                            "stored as \"%2\".")
-                                 .arg(QStringLiteral("\u2713") + longName,
-                                      (QStringLiteral("?") + longName).left(200));
-}
-
-void TestPadReader::reimportFindsTheStoredName() {
-    QFETCH(QString, name);
-    QFETCH(QString, stored);
-    QFETCH(QString, note);
-    ImportFixture f;
-    const QString path = f.padFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><Program_Name>" +
-                                   name.toUtf8() + "</Program_Name></a>");
-    QCOMPARE(f.run(path), ExchangeOutcome::Done);
-    QCOMPARE(f.table.recordCount, 3);
-    // The editor shows the name as it will be stored, and the note is given
-    // once.
-    QCOMPARE(f.shown.constLast()[Field::ProductName], stored);
-    QCOMPARE(f.dialogs.titles(), note.isEmpty() ? QStringList() : QStringList{note});
-    storeEditorTexts(f.shown.constLast(), f.table.at(3), f.dialogs);
-    QCOMPARE(f.table.at(3).text(Field::ProductName), stored);
-    f.table.dataChanged = false; // saved
-
-    // The same file again finds that record.
-    f.dialogs.requests.clear();
-    f.dialogs.answers.enqueue(DialogButton::Yes);
-    QCOMPARE(f.run(path), ExchangeOutcome::Done);
-    QCOMPARE(f.table.recordCount, 3);
-    QCOMPARE(f.table.currentIndex, 3);
-    QStringList titles;
-    if (!note.isEmpty())
-        titles << note;
-    titles << productExistsQuestion(stored);
-    QCOMPARE(f.dialogs.titles(), titles);
-    QCOMPARE(findProductByName(f.table, name), 3);
 }
 
 QTEST_GUILESS_MAIN(TestPadReader)

@@ -1,9 +1,14 @@
 // An in-memory document for the walk: elements with values, answers given
 // on the next turn of the event loop as a browser would, and a record of
-// every call.
+// every call; and a browser whose pages are such documents.
 #pragma once
 
+#include "platform/browserbackend.h"
 #include "platform/filldocument.h"
+
+#include <QHash>
+#include <QStringList>
+#include <memory>
 
 #include <QTimer>
 
@@ -82,3 +87,34 @@ public:
 private:
     formfill::Snapshot::Status m_status;
 };
+
+// A browser whose pages are in-memory documents; records which page it was
+// asked to bring to the front.
+class MemoryBackend final : public formfill::BrowserBackend {
+public:
+    void addPage(const QString& id, std::shared_ptr<MemoryDocument> document) {
+        m_documents.insert(id, std::move(document));
+        emit pageAdded({id, id + QStringLiteral(" title"), QStringLiteral("https://") + id});
+    }
+    void refreshPages(std::function<void()> done) override { done(); }
+    std::shared_ptr<formfill::FillDocument> document(const QString& targetId) override {
+        return m_documents.value(targetId);
+    }
+    void activate(const QString& targetId, std::function<void()> done) override {
+        activated << targetId;
+        done();
+    }
+    QStringList activated;
+
+private:
+    QHash<QString, std::shared_ptr<MemoryDocument>> m_documents;
+};
+
+// One page with one product name field.
+inline std::shared_ptr<MemoryDocument> productPage() {
+    return std::make_shared<MemoryDocument>(QList<MemoryElement>{{QStringLiteral("INPUT"),
+                                                                  QStringLiteral("PRODUCT_NAME"),
+                                                                  QStringLiteral("text"),
+                                                                  true,
+                                                                  {}}});
+}

@@ -93,12 +93,12 @@ void TestFileSizeFetch::fetch() {
     RecordingDialogs dialogs;
     QStringList fieldTexts;
     qsizetype messagesWhenSet = -1;
-    const std::optional<QString> result =
-        fetchDownloadSize(field, checker, dialogs, [&](const QString& text) {
-            fieldTexts << text;
-            messagesWhenSet = dialogs.requests.size();
-        });
-    QCOMPARE(result.value_or(QString()), digits);
+    QObject context;
+    fetchDownloadSize(field, checker, dialogs, &context, [&](const QString& text) {
+        fieldTexts << text;
+        messagesWhenSet = dialogs.requests.size();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogs.requests.isEmpty(), 20000);
     QCOMPARE(dialogs.titles(), QStringList{message});
     QCOMPARE(dialogs.requests.first().caption, QStringLiteral("Formhawk"));
     if (digits.isEmpty()) {

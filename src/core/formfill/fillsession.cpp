@@ -1,0 +1,139 @@
+#include "core/formfill/fillsession.h"
+
+#include "core/formfill/browserwindowlist.h"
+#include "core/formfill/fieldrules.h"
+
+#include <QTimer>
+#include <memory>
+
+namespace formfill {
+namespace {
+
+QList<FillWindow> chosenDocuments(const BrowserWindowList& windows, const QList<int>& positions) {
+    QList<FillWindow> chosen;
+    for (int position : positions)
+        if (position >= 0 && position < windows.count())
+            chosen.append({position, windows.document(position)});
+    return chosen;
+}
+
+// `done` once, on the first of the answer and the time-out.
+std::function<void()> onceWithin(QObject* context, int timeoutMs, std::function<void()> done) {
+    auto pending = std::make_shared<std::function<void()>>(std::move(done));
+    auto fire = [pending] {
+        if (!*pending)
+            return;
+        const std::function<void()> call = std::move(*pending);
+        *pending = nullptr;
+        call();
+    };
+    QTimer::singleShot(timeoutMs, context, fire);
+    // The answer is taken on a later turn of the event loop: it comes from
+    // inside the browser connection's message handler, where a modal window
+    // the caller opens would hold back every later message.
+    return [context = QPointer<QObject>(context), fire] {
+        if (context)
+            QMetaObject::invokeMethod(context, fire, Qt::QueuedConnection);
+    };
+}
+
+} // namespace
+
+EditorTexts fillValues(const EditorTexts& editorTexts, const QLocale& locale) {
+    return fillTexts(editorTexts, locale);
+}
+
+void refreshWindowList(BrowserWindowList& windows, QObject* context, int timeoutMs,
+                       std::function<void()> done) {
+    windows.refresh(onceWithin(context, timeoutMs, std::move(done)));
+}
+
+FillSession::FillSession(BrowserWindowList& windows, const QList<int>& positions,
+                         const EditorTexts& editorTexts, const FillSettings& settings,
+                         const QLocale& locale, QObject* parent)
+    : QObject(parent)
+    , m_run(chosenDocuments(windows, positions), fillValues(editorTexts, locale), settings) {
+    for (int position : positions) {
+        if (position < 0 || position >= windows.count())
+            continue;
+        const BrowserWindowEntry& entry = windows.at(position);
+        WindowFillResult result;
+        result.position = position;
+        result.title = entry.handle.page.title;
+        m_results.append(result);
+        m_pages.append({entry.handle.backend, entry.handle.page.targetId});
+    }
+    connect(&m_run, &FillRun::windowStarted, this, &FillSession::onWindowStarted);
+    connect(&m_run, &FillRun::fieldsFilled, this, &FillSession::fieldsFilled);
+    connect(&m_run, &FillRun::fieldsRefused, this, &FillSession::fieldsRefused);
+    connect(&m_run, &FillRun::windowProcessed, this, &FillSession::onWindowProcessed);
+    connect(&m_run, &FillRun::finished, this, &FillSession::onFinished);
+}
+
+void FillSession::start() {
+    m_done.clear();
+    m_current = -1;
+    m_finished = false;
+    m_run.start();
+}
+
+QList<WindowFillResult> FillSession::closedWindows() const {
+    QList<WindowFillResult> closed;
+    for (const WindowFillResult& r : m_done)
+        if (r.outcome == WindowFillResult::Outcome::Closed)
+            closed.append(r);
+    return closed;
+}
+
+void FillSession::onWindowStarted(int position) {
+    m_current = -1;
+    for (int i = 0; i < m_results.size(); ++i)
+        if (m_results[i].position == position)
+            m_current = i;
+    m_filledBefore = m_run.state().totalFilled;
+    m_refusedBefore = m_run.state().totalRefused;
+    emit windowStarted(position);
+}
+
+void FillSession::onWindowProcessed() {
+    const QList<int> closed = m_run.closedWindows();
+    const bool wasClosed =
+        m_current >= 0 && !closed.isEmpty() && closed.constLast() == m_results[m_current].position;
+    closeCurrent(wasClosed ? WindowFillResult::Outcome::Closed : WindowFillResult::Outcome::Walked);
+    emit windowsProcessed(m_run.state().windowsProcessed);
+}
+
+void FillSession::onFinished() {
+    // A run that fails ends without finishing the window it was on.
+    if (m_run.failed())
+        closeCurrent(WindowFillResult::Outcome::Failed, m_run.error());
+    m_finished = true;
+    emit finished();
+}
+
+void FillSession::closeCurrent(WindowFillResult::Outcome outcome, const QString& error) {
+    if (m_current < 0)
+        return;
+    WindowFillResult result = m_results[m_current];
+    result.outcome = outcome;
+    result.filled = m_run.state().totalFilled - m_filledBefore;
+    result.refused = m_run.state().totalRefused - m_refusedBefore;
+    result.error = error;
+    m_current = -1;
+    m_done.append(result);
+    emit windowDone(result);
+}
+
+bool FillSession::bringFilledWindowToFront(std::function<void()> done) {
+    const int front = m_run.windowToActivate();
+    for (int i = 0; i < m_results.size(); ++i) {
+        if (m_results[i].position != front || !m_pages[i].backend)
+            continue;
+        m_pages[i].backend->activate(m_pages[i].targetId,
+                                     onceWithin(this, BrowserAnswerTimeoutMs, std::move(done)));
+        return true;
+    }
+    return false;
+}
+
+} // namespace formfill

@@ -1,0 +1,113 @@
+// A fill session: the fill of the chosen browser windows from one product's
+// texts, run on the event loop. It asks nothing: the front end chooses the
+// windows, shows the progress it reports, and says what the results mean.
+#pragma once
+
+#include "core/formfill/fillsettings.h"
+#include "core/formfill/scandocument.h"
+#include "core/records/editortexts.h"
+
+#include <QList>
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+namespace formfill {
+
+class BrowserWindowList;
+
+// How the fill of one window ended.
+struct WindowFillResult {
+    enum class Outcome {
+        Walked, // the page was read and written (possibly nothing recognised)
+        Closed, // the window closed before or during its fill
+        Failed, // the page could not be filled; the session ended with it
+    };
+    int position = 0; // in the window list, as when the session began
+    QString title;    // the page title, as when the session began
+    Outcome outcome = Outcome::Walked;
+    int filled = 0;  // fields written
+    int refused = 0; // fields whose page did not take the value
+    QString error;   // with Failed, in plain words
+};
+
+// Every text the fill writes, made from the editor's texts (the product's
+// values, FileDate as a day count): the file date as the date editor shows
+// it in `locale`'s short format, empty for no date. The window and the
+// command line both fill through this.
+EditorTexts fillValues(const EditorTexts& editorTexts, const QLocale& locale = QLocale());
+
+// Brings the titles and addresses of `windows` up to date (they change
+// without an event), then calls `done` once: when the browser has answered,
+// or after `timeoutMs` at the latest. Nothing runs when `context` is gone.
+void refreshWindowList(BrowserWindowList& windows, QObject* context, int timeoutMs,
+                       std::function<void()> done);
+
+// How long a session waits for the browser to refresh titles or bring a
+// window to the front.
+inline constexpr int BrowserAnswerTimeoutMs = 5000;
+
+class FillSession : public QObject {
+    Q_OBJECT
+public:
+    // The windows at `positions` of `windows` (ascending), filled from
+    // `editorTexts` (see fillValues). The pages are taken when the session
+    // is made: a window that moves in the list later keeps its page.
+    FillSession(BrowserWindowList& windows, const QList<int>& positions,
+                const EditorTexts& editorTexts, const FillSettings& settings,
+                const QLocale& locale = QLocale(), QObject* parent = nullptr);
+
+    // Starts the fill and returns at once; progress, one windowDone per
+    // window and finished follow on the event loop.
+    void start();
+
+    int selected() const { return int(m_results.size()); }
+    bool isFinished() const { return m_finished; }
+    // The counts so far.
+    const FillState& state() const { return m_run.state(); }
+    // The windows done so far, in the order they were filled.
+    const QList<WindowFillResult>& results() const { return m_done; }
+    // Whether an error ended the session early, and that error in plain words.
+    bool failed() const { return m_run.failed(); }
+    QString error() const { return m_run.error(); }
+    // A page's first field was the PAD file's address and the rest of that
+    // page was skipped, with PAD warnings on.
+    bool padWarningDue() const { return m_run.padWarningDue(); }
+    // The results of the windows that closed under the session.
+    QList<WindowFillResult> closedWindows() const;
+
+    // Brings the first window that was filled to the front, then calls
+    // `done` (when the browser answers, or after BrowserAnswerTimeoutMs).
+    // False, and `done` is not called, when no window was filled.
+    bool bringFilledWindowToFront(std::function<void()> done);
+
+signals:
+    void windowStarted(int position);
+    void fieldsFilled(int totalFilled);
+    void fieldsRefused(int totalRefused);
+    void windowsProcessed(int processed);
+    void windowDone(const formfill::WindowFillResult& result);
+    void finished();
+
+private:
+    struct Page {
+        QPointer<BrowserBackend> backend;
+        QString targetId;
+    };
+    void onWindowStarted(int position);
+    void onWindowProcessed();
+    void onFinished();
+    void closeCurrent(WindowFillResult::Outcome outcome, const QString& error = {});
+
+    QList<WindowFillResult> m_results; // one per chosen window, as they began
+    QList<Page> m_pages;
+    QList<WindowFillResult> m_done;
+    FillRun m_run;
+    int m_current = -1; // index into m_results
+    int m_filledBefore = 0;
+    int m_refusedBefore = 0;
+    bool m_finished = false;
+};
+
+} // namespace formfill

@@ -1,0 +1,217 @@
+#include "gui/workflowcontroller.h"
+
+#include "core/formfill/browserwindowlist.h"
+#include "core/formfill/fillsession.h"
+#include "core/messages.h"
+#include "core/records/recordtable.h"
+#include "core/shellhelpers.h"
+#include "platform/dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString offerBrowserQuestion() {
+    return QStringLiteral("No browser is connected for form filling. Open one now?");
+}
+
+WorkflowController::WorkflowController(WorkflowHost host, FillFrontEnd fill, QObject* parent)
+    : QObject(parent)
+    , m_host(std::move(host))
+    , m_fill(std::move(fill)) {
+    setObjectName(QStringLiteral("WorkflowController"));
+}
+
+WorkflowController::~WorkflowController() = default;
+
+bool WorkflowController::saveChangesFirst() {
+    if (!m_host.table.dataChanged)
+        return true;
+    switch (askYesNoCancel(m_host.dialogs, saveChangesQuestion())) {
+    case DialogButton::Yes:
+        return !m_host.saveRecords || m_host.saveRecords();
+    case DialogButton::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The chosen export path, or empty text when the user cancelled the dialog
+// or declined to overwrite.
+QString WorkflowController::chooseExportPath(const QString& caption, const QString& name,
+                                             const QString& filter) {
+    FileDialogRequest request;
+    request.caption = caption;
+    request.proposedPath = joinPath(m_host.documentsFolder, name);
+    request.filter = filter;
+    const QString path = m_host.dialogs.saveFileName(request);
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo::exists(path) && !confirmYesNo(m_host.dialogs, overwriteFileQuestion()))
+        return {};
+    return path;
+}
+
+ExchangeOutcome WorkflowController::exportPad(const QString& padmapUrl, const QLocale& locale) {
+    const RecordTable& table = m_host.table;
+    if (!saveChangesFirst() || table.currentIndex < 1 || table.currentIndex > table.recordCount)
+        return ExchangeOutcome::Cancelled;
+    const ProductRecord& record = table.at(table.currentIndex);
+    const QString path =
+        chooseExportPath(QStringLiteral("Export PAD file"),
+                         padProposedName(record.text(Field::ProductName)), padFileFilter());
+    if (path.isEmpty())
+        return ExchangeOutcome::Cancelled;
+    const bool written = writePadFile(record, padmapUrl, path, locale);
+    showMessage(m_host.dialogs, written ? padWrittenMessage() : padNotWrittenMessage());
+    return written ? ExchangeOutcome::Done : ExchangeOutcome::Failed;
+}
+
+ExchangeOutcome WorkflowController::exportCsv() {
+    if (!saveChangesFirst())
+        return ExchangeOutcome::Cancelled;
+    const QString path = chooseExportPath(QStringLiteral("Export all as CSV file"),
+                                          QStringLiteral("products.csv"), csvFileFilter());
+    if (path.isEmpty())
+        return ExchangeOutcome::Cancelled;
+    const bool written = writeCsvFile(m_host.table, path);
+    showMessage(m_host.dialogs, written ? csvWrittenMessage() : csvNotWrittenMessage());
+    return written ? ExchangeOutcome::Done : ExchangeOutcome::Failed;
+}
+
+ExchangeOutcome WorkflowController::importPad() {
+    if (!saveChangesFirst())
+        return ExchangeOutcome::Cancelled;
+    FileDialogRequest request;
+    request.caption = QStringLiteral("Import PAD file");
+    request.proposedPath = m_host.documentsFolder;
+    request.filter = padFileFilter();
+    const QString path = m_host.dialogs.openFileName(request);
+    if (path.isEmpty())
+        return ExchangeOutcome::Cancelled;
+    const PadFileContent file = readPadFile(path);
+    switch (file.status) {
+    case PadFileContent::Status::Missing:
+        showMessage(m_host.dialogs, QStringLiteral("File does not exist."));
+        return ExchangeOutcome::Failed;
+    case PadFileContent::Status::Unreadable:
+        showMessage(m_host.dialogs,
+                    QStringLiteral("Cannot read the file %1.").arg(QDir::toNativeSeparators(path)));
+        return ExchangeOutcome::Failed;
+    case PadFileContent::Status::NoProgramName:
+        showMessage(m_host.dialogs, QStringLiteral("Program name not found"));
+        return ExchangeOutcome::Failed;
+    case PadFileContent::Status::Read:
+        break;
+    }
+    // The name as the record holds it is the one asked about and shown.
+    if (!file.nameNote.isEmpty())
+        showMessage(m_host.dialogs, file.nameNote);
+    RecordTable& table = m_host.table;
+    if (findProductByName(table, file.name) > 0) {
+        if (!confirmYesNo(m_host.dialogs, productExistsQuestion(file.name)))
+            return ExchangeOutcome::Cancelled;
+    } else if (table.recordCount >= RecordTable::Capacity) {
+        showMessage(m_host.dialogs, tableFullMessage());
+        return ExchangeOutcome::Failed;
+    }
+    const PadImport imported = ::importPad(table, file, m_host.clock);
+    if (!imported.imported)
+        return ExchangeOutcome::Failed;
+    if (m_host.showImported)
+        m_host.showImported(imported.texts);
+    table.dataChanged = true;
+    table.recordEdited = true;
+    return ExchangeOutcome::Done;
+}
+
+void WorkflowController::fill() {
+    if (m_filling || !m_fill.windows)
+        return;
+    m_filling = true;
+    emit fillStarted();
+    // Titles change without an event: bring them up to date first.
+    formfill::refreshWindowList(*m_fill.windows, this, formfill::BrowserAnswerTimeoutMs,
+                                [this] { chooseAndFill(); });
+}
+
+void WorkflowController::chooseAndFill() {
+    formfill::BrowserWindowList& windows = *m_fill.windows;
+    const int count = windows.count();
+    if (count == 0) {
+        showMessage(m_host.dialogs, formfill::noBrowserWindowsMessage());
+        const bool connected = m_fill.browserConnected && m_fill.browserConnected();
+        if (!connected && m_fill.openBrowser &&
+            confirmYesNo(m_host.dialogs, offerBrowserQuestion()))
+            m_fill.openBrowser();
+        endFill();
+        return;
+    }
+    WindowChoice choice{{0}, 1};
+    if (count > 1) {
+        const std::optional<WindowChoice> chosen =
+            m_fill.chooser ? m_fill.chooser->chooseWindows() : std::nullopt;
+        if (!chosen) {
+            endFill();
+            return;
+        }
+        choice = *chosen;
+    }
+    const formfill::FillSettings settings =
+        m_fill.settings ? m_fill.settings() : formfill::FillSettings{};
+    const EditorTexts texts = m_host.editorTexts ? m_host.editorTexts() : EditorTexts{};
+    m_session =
+        new formfill::FillSession(windows, choice.positions, texts, settings, QLocale(), this);
+    FillProgressView* progress = m_fill.progress;
+    m_showProgress = settings.showFillProgress;
+    if (progress && m_showProgress) {
+        connect(m_session, &formfill::FillSession::fieldsFilled, this,
+                [progress](int filled) { progress->setFieldsFilled(filled); });
+        connect(m_session, &formfill::FillSession::fieldsRefused, this,
+                [progress](int refused) { progress->setFieldsRefused(refused); });
+        connect(m_session, &formfill::FillSession::windowsProcessed, this,
+                [progress](int processed) { progress->setWindowsProcessed(processed); });
+        progress->startRun(choice.listed, int(choice.positions.size()));
+    }
+    if (progress)
+        progress->setBusy(true);
+    // Queued: the session ends inside the browser connection's message
+    // handler, and the questions that follow must not hold back its messages.
+    connect(m_session, &formfill::FillSession::finished, this,
+            &WorkflowController::onFillSessionFinished, Qt::QueuedConnection);
+    m_session->start();
+}
+
+void WorkflowController::onFillSessionFinished() {
+    const bool shown = m_showProgress;
+    FillProgressView* progress = m_fill.progress;
+    if (progress) {
+        progress->setBusy(false);
+        if (shown)
+            progress->finishRun();
+    }
+    if (m_session->padWarningDue())
+        showMessage(m_host.dialogs, formfill::padSkippedMessage());
+    auto bringToFront = [this] {
+        if (!m_session || !m_session->bringFilledWindowToFront([this] { endFill(); }))
+            endFill();
+    };
+    if (progress && shown)
+        progress->whenClosed(bringToFront);
+    else
+        bringToFront();
+}
+
+void WorkflowController::endFill() {
+    QString error;
+    if (m_session) {
+        if (m_session->failed())
+            error = m_session->error();
+        m_session->deleteLater();
+        m_session = nullptr;
+    }
+    m_filling = false;
+    emit fillFinished();
+    if (!error.isEmpty())
+        showMessage(m_host.dialogs, error);
+}

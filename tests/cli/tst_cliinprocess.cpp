@@ -1,0 +1,246 @@
+// The command line run in the test's own process with its services handed
+// in: how every command reads its options, and the form filling, import and
+// validation commands against in-memory pages, a fixed clock and a scripted
+// URL checker. The end-to-end tests beside this one start the program.
+#include "cli/browserlink.h"
+#include "cli/cli.h"
+#include "core/records/datafile.h"
+#include "core/records/editortexts.h"
+#include "memorydocument.h"
+#include "platform/settingsstore.h"
+#include "recordingdialogs.h"
+#include "scriptedurlchecker.h"
+#include "testfiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A browser of in-memory pages: "page0", "page1"... each with one product
+// name field.
+class MemoryBrowserLink final : public cli::BrowserLink {
+public:
+    // `connectedTo` receives the address the command looked for the
+    // browser at.
+    MemoryBrowserLink(QList<std::shared_ptr<MemoryDocument>> pages, QString* connectedTo)
+        : m_pages(std::move(pages))
+        , m_connectedTo(connectedTo) {}
+    formfill::BrowserBackend& backend() override { return m_backend; }
+    void connect(const QString& endpoint, const QString&,
+                 std::function<void(bool, const QString&)> done) override {
+        *m_connectedTo = endpoint;
+        for (int i = 0; i < m_pages.size(); ++i)
+            m_backend.addPage(QStringLiteral("page%1").arg(i), m_pages[i]);
+        done(true, {});
+    }
+    bool sessionTaken() const override { return false; }
+    void callInPage(const QString& targetId, const QString&, const QString&,
+                    std::function<void(bool, QString)> done) override {
+        const int i = targetId.mid(4).toInt();
+        done(true, QStringLiteral("[[\"INPUT\",\"PRODUCT_NAME\",\"text\",\"%1\"]]")
+                       .arg(m_pages[i]->elements[0].value));
+    }
+
+private:
+    MemoryBackend m_backend;
+    QList<std::shared_ptr<MemoryDocument>> m_pages;
+    QString* m_connectedTo;
+};
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+struct CommandLine {
+    QTemporaryDir dir;
+    MemorySettingsStore settings;
+    const FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(9, 0))};
+    ScriptedUrlChecker checker;
+    QList<std::shared_ptr<MemoryDocument>> pages;
+    QString endpoint; // where the last browser was looked for
+
+    CommandLine() {
+        RecordTable table;
+        RecordingDialogs dialogs;
+        table.recordCount = 1;
+        EditorTexts texts;
+        texts[Field::ProductName] = QStringLiteral("Hawk Editor");
+        texts[Field::DownloadURL1] = QStringLiteral("https://tarnwick.example/hawk.zip");
+        storeEditorTexts(texts, table.at(1), dialogs);
+        saveRecords(table, dir.filePath(QStringLiteral("programs.dat")), dialogs);
+    }
+
+    Run run(const QStringList& args) {
+        cli::Services services{settings, clock, &checker, [this] {
+                                   return std::make_unique<MemoryBrowserLink>(pages, &endpoint);
+                               }};
+        Run r;
+        QTextStream out(&r.out);
+        QTextStream err(&r.err);
+        r.code = cli::run(QStringList{QStringLiteral("--data-dir"), dir.path()} + args, services,
+                          out, err);
+        out.flush();
+        err.flush();
+        return r;
+    }
+
+    QStringList pageValues() const {
+        QStringList values;
+        for (const auto& page : pages)
+            values << page->elements[0].value;
+        return values;
+    }
+};
+
+} // namespace
+
+class TestCliInProcess : public QObject {
+    Q_OBJECT
+
+private slots:
+    void optionsReadAlike_data();
+    void optionsReadAlike();
+    void usageErrors_data();
+    void usageErrors();
+    void fillChoosesWindows_data();
+    void fillChoosesWindows();
+    void browserOptionOverridesTheSetting();
+    void importPadUsesTheClockAndAsksWithYes();
+    void validateUsesTheCheckerHandedIn();
+};
+
+// The same option is accepted in both spellings by every command that
+// takes it.
+void TestCliInProcess::optionsReadAlike_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("form-fields --window=K")
+        << QStringList{"form-fields", "--window=2"} << "PRODUCT_NAME (input text): second\n";
+    QTest::newRow("form-fields --window K")
+        << QStringList{"form-fields", "--window", "2"} << "PRODUCT_NAME (input text): second\n";
+    QTest::newRow("fill --window=K") << QStringList{"fill", "1", "--window=2"}
+                                     << "Windows processed: 1\nTotal fields filled: 1\n";
+    QTest::newRow("fill --window K, option first")
+        << QStringList{"fill", "--window", "2", "1"}
+        << "Windows processed: 1\nTotal fields filled: 1\n";
+}
+
+void TestCliInProcess::optionsReadAlike() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+    CommandLine c;
+    c.pages << productPage() << productPage();
+    c.pages[1]->elements[0].value = QStringLiteral("second");
+    const Run r = c.run(args);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, cli::ExitOk);
+    QCOMPARE(r.out, out);
+}
+
+void TestCliInProcess::usageErrors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+    const QString hint = QStringLiteral("\nTry 'formhawk --help' for more information.\n");
+    QTest::newRow("unknown option")
+        << QStringList{"show", "1", "--jsn"} << "formhawk: unknown option '--jsn'" + hint;
+    QTest::newRow("unknown short option")
+        << QStringList{"list", "-q"} << "formhawk: unknown option '-q'" + hint;
+    QTest::newRow("missing value, own text") << QStringList{"fill", "1", "--window"}
+                                             << "formhawk: --window needs a window number" + hint;
+    QTest::newRow("empty value") << QStringList{"form-fields", "--browser="}
+                                 << "formhawk: --browser needs an address" + hint;
+    QTest::newRow("missing value, plain text")
+        << QStringList{"export-pad", "1", "-o"} << "formhawk: -o needs a value" + hint;
+    QTest::newRow("an option that takes one value, twice")
+        << QStringList{"export-pad", "1", "-o", "a.xml", "-o=b.xml"}
+        << "formhawk: -o is given twice" + hint;
+    QTest::newRow("a flag of another command")
+        << QStringList{"list", "--all"} << "formhawk: unknown option '--all'" + hint;
+    QTest::newRow("both --window and --all") << QStringList{"fill", "1", "--all", "--window", "1"}
+                                             << "formhawk: give either --window or --all" + hint;
+}
+
+void TestCliInProcess::usageErrors() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    CommandLine c;
+    const Run r = c.run(args);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.code, cli::ExitUsage);
+    QCOMPARE(r.out, QString());
+}
+
+void TestCliInProcess::fillChoosesWindows_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("values");
+    const QString h = QStringLiteral("Hawk Editor");
+    QTest::newRow("--all") << QStringList{"--all"} << 0 << QStringList{h, h, h};
+    QTest::newRow("two windows, named out of order")
+        << QStringList{"--window", "3", "--window=1"} << 0 << QStringList{h, {}, h};
+    QTest::newRow("several and none chosen") << QStringList{} << 2 << QStringList{{}, {}, {}};
+    QTest::newRow("no such window") << QStringList{"--window", "4"} << 2 << QStringList{{}, {}, {}};
+}
+
+void TestCliInProcess::fillChoosesWindows() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QStringList, values);
+    CommandLine c;
+    c.pages << productPage() << productPage() << productPage();
+    const Run r = c.run(QStringList{"fill", "1"} + args);
+    QCOMPARE(r.code, code);
+    QCOMPARE(c.pageValues(), values);
+}
+
+void TestCliInProcess::browserOptionOverridesTheSetting() {
+    CommandLine c;
+    c.pages << productPage();
+    c.settings.values.insert(QStringLiteral("BrowserEndpoint"), QStringLiteral("127.0.0.1:9333"));
+    QCOMPARE(c.run({"browser-windows"}).code, cli::ExitOk);
+    QCOMPARE(c.endpoint, QStringLiteral("127.0.0.1:9333"));
+    const Run r = c.run({"browser-windows", "--browser=127.0.0.1:9444"});
+    QCOMPARE(c.endpoint, QStringLiteral("127.0.0.1:9444"));
+    QCOMPARE(r.out, QStringLiteral("1.  page0 title [https://page0]\n"));
+}
+
+// import-pad runs the window's import: a new record is made with the new
+// record defaults and today's date from the clock handed in; the record of
+// the same name is replaced only with --yes.
+void TestCliInProcess::importPadUsesTheClockAndAsksWithYes() {
+    CommandLine c;
+    const QString pad = c.dir.filePath(QStringLiteral("new.xml"));
+    QVERIFY(writeAll(pad, "<a><Program_Name>New Tool</Program_Name></a>"));
+    Run r = c.run({"import-pad", pad});
+    QCOMPARE(r.code, cli::ExitOk);
+    QCOMPARE(r.out, QStringLiteral("Imported \"New Tool\" as new record 2\n"));
+    r = c.run({"show", "2"});
+    QVERIFY2(r.out.contains(QStringLiteral("2026-12-12T09:00:00")), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("16Mb RAM")));
+
+    r = c.run({"import-pad", pad});
+    QCOMPARE(r.code, cli::ExitFailure);
+    QVERIFY2(r.err.contains(QStringLiteral("Run again with --yes")), qPrintable(r.err));
+    r = c.run({"import-pad", "--yes", pad});
+    QCOMPARE(r.code, cli::ExitOk);
+    QCOMPARE(r.out, QStringLiteral("Imported \"New Tool\" over record 2\n"));
+}
+
+void TestCliInProcess::validateUsesTheCheckerHandedIn() {
+    CommandLine c;
+    Run r = c.run({"validate", "1"});
+    QCOMPARE(r.code, 3);
+    QCOMPARE(c.checker.calls,
+             QList<QStringList>{{QStringLiteral("https://tarnwick.example/hawk.zip")}});
+    r = c.run({"validate", "1", "--no-network"});
+    QCOMPARE(r.code, 3);
+    QCOMPARE(c.checker.calls.size(), 1);
+    QVERIFY(r.out.contains(QStringLiteral("The URLs were not checked (--no-network).")));
+}
+
+QTEST_GUILESS_MAIN(TestCliInProcess)
+#include "tst_cliinprocess.moc"
