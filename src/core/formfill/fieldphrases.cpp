@@ -34,7 +34,9 @@ const Entry Table[]{
     {Cue::Kind, K::Author,
      "author|author name|authors name|author s name|your name|full name|contact name|"
      "contact person|submitter|submitter name|submitted by|owner|owner name|auth name|"
-     "real name|realname|programmer|"
+     "real name|realname|programmer|contact|contact details|contact information|your details|"
+     "personal details|about you|kontakt|kontaktdaten|coordonnées|contacto|contatto|contato|"
+     "контакты|联系方式|連絡先|"
      "autor|autorname|name des autors|ihr name|ansprechpartner|kontaktperson|"
      "auteur|nom de l auteur|votre nom|nom complet|personne de contact|"
      "nombre del autor|su nombre|tu nombre|nombre completo|persona de contacto|"

@@ -80,11 +80,13 @@ struct CueMatch {
     bool found() const { return weight > 0 && !ambiguous; }
 };
 
-CueMatch readCues(const QStringList& words, const QString& text, bool code) {
+// `code`: the words of a NAME or id, where a lone generic word says nothing
+// (but a bare name or address, or anything on a selection list).
+CueMatch readCues(const QStringList& words, const QString& text, bool code, bool list = false) {
     CueMatch best;
     const QList<Phrase>& phrases = fieldPhrases();
     auto consider = [&](const Phrase& p) {
-        if (code && p.weak && p.cue != Cue::BareName && p.cue != Cue::GenericUrl)
+        if (code && !list && p.weak && p.cue != Cue::BareName && p.cue != Cue::GenericUrl)
             return;
         if (p.cue == Cue::Day || p.cue == Cue::Month || p.cue == Cue::Year) {
             best.parts |= p.cue == Cue::Day ? DayBit : p.cue == Cue::Month ? MonthBit : YearBit;
@@ -284,6 +286,7 @@ Reading readElement(const ElementSnapshot& e, const QStringList& stripped,
     addPerson("placeholder", e.placeholder, 40);
 
     Reading r;
+    const bool list = e.tag.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
     const QString shownName =
         stripped == fullName || stripped.isEmpty()
             ? e.name
@@ -320,12 +323,12 @@ Reading readElement(const ElementSnapshot& e, const QStringList& stripped,
     CueMatch codeMatch;
     QString codeEvidence;
     if (!stripped.isEmpty()) {
-        codeMatch = readCues(stripped, e.name, true);
+        codeMatch = readCues(stripped, e.name, true, list);
         codeEvidence = QStringLiteral("name: ") + shownName;
         const bool weakResult = !codeMatch.found() || codeMatch.cue == Cue::BareName ||
                                 codeMatch.cue == Cue::GenericUrl;
         if (weakResult && stripped != fullName) {
-            const CueMatch whole = readCues(fullName, e.name, true);
+            const CueMatch whole = readCues(fullName, e.name, true, list);
             if (whole.found() && whole.cue != Cue::BareName && whole.cue != Cue::GenericUrl) {
                 codeMatch = whole;
                 codeEvidence = QStringLiteral("name: ") + e.name;
@@ -333,7 +336,7 @@ Reading readElement(const ElementSnapshot& e, const QStringList& stripped,
         }
     }
     if (!codeMatch.found() && !idWords.isEmpty()) {
-        codeMatch = readCues(idWords, e.id, true);
+        codeMatch = readCues(idWords, e.id, true, list);
         codeEvidence = QStringLiteral("id: ") + e.id;
     }
     Cue autoCue = Cue::Reject;
@@ -666,12 +669,12 @@ QList<FieldDecision> smartDecisions(const Snapshot& snapshot, const EditorTexts&
                 continue;
             // A bare "Name": the fieldset's legend, else the rest of the form.
             const CueMatch legend = readCues(textWords(w.e->legend), w.e->legend, false);
-            if (legend.found() && legend.cue == Cue::Kind &&
+            if (legend.found() && legend.cue == Cue::Kind && !legend.weak &&
                 (isPersonKind(legend.kind) || legend.kind == FieldKind::CompanyName ||
                  legend.kind == FieldKind::Email)) {
                 w.decision.kind = FieldKind::Author;
                 w.decision.evidence += QStringLiteral(" (legend: %1)").arg(w.e->legend);
-            } else if (legend.found() && legend.cue == Cue::Kind &&
+            } else if (legend.found() && legend.cue == Cue::Kind && !legend.weak &&
                        (legend.kind == FieldKind::ProductName || isProductKind(legend.kind))) {
                 w.decision.kind = FieldKind::ProductName;
                 w.decision.evidence += QStringLiteral(" (legend: %1)").arg(w.e->legend);
@@ -848,8 +851,8 @@ QList<FieldDecision> smartDecisions(const Snapshot& snapshot, const EditorTexts&
                 continue;
             }
             if (w.type == QLatin1String("email") && d.kind != FieldKind::Email) {
-                d.reason = QStringLiteral("asks for an e-mail address");
-                continue;
+                d.kind = FieldKind::Email;
+                d.evidence += QStringLiteral(" (type: email)");
             }
             QString value;
             switch (d.kind) {
@@ -919,7 +922,7 @@ QList<FieldDecision> smartDecisions(const Snapshot& snapshot, const EditorTexts&
                 (d.kind == FieldKind::ShortDesc || d.kind == FieldKind::LongDesc ||
                  d.kind == FieldKind::Requirements || d.kind == FieldKind::Limitations ||
                  d.kind == FieldKind::Keywords)) {
-                value = trimToLength(value, e.maxLength);
+                value = trimToLength(value, e.maxLength).trimmed();
                 if (d.kind == FieldKind::Keywords && value.contains(QLatin1Char(',')))
                     value = value.left(value.lastIndexOf(QLatin1Char(',')));
             }
