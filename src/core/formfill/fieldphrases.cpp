@@ -149,7 +149,7 @@ const Entry Table[]{
     {Cue::Kind, K::LongDesc,
      "description|long description|full description|detailed description|long desc|desc|"
      "program description|software description|product description|descr|desc 2|opis|"
-     "2000 char*|~details|~about|"
+     "2000 char*|"
      "beschreibung|ausführliche beschreibung|lange beschreibung|programmbeschreibung|"
      "description longue|description détaillée|description complète|"
      "descripción|descripción larga|descripción detallada|"
@@ -301,6 +301,9 @@ const Entry Table[]{
      "sort order|ordering|order by|sort|comment|comments|notes|release notes|"
      "changelog|change log|changes|what s new|whats new|version history|history|"
      "ip address|confirm password|coupon|discount code|promo code|subject|message|"
+     "description of changes|change description|changes description|what changed|"
+     "submission date|today s date|current date|license url|licence url|eula|eula url|"
+     "license agreement|licence agreement|license text|licence text|terms|"
      "anzahl downloads|nombre de téléchargements|descargas|numero di download|"
      "número de downloads|aantal downloads|количество скачиваний|"
      "下载次数|下载量|ダウンロード数|dateiname|nom du fichier|nombre del archivo|"

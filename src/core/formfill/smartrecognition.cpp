@@ -629,6 +629,17 @@ QList<FieldDecision> smartDecisions(const Snapshot& snapshot, const EditorTexts&
             }
             continue;
         }
+        // A form of one text field (a newsletter, a search) takes at most an
+        // address: a PAD file or download is sometimes submitted alone.
+        if (it.key() >= 0 && passwords == 0 && textFields == 1) {
+            for (const int i : members) {
+                Work& w = work[i];
+                if (!w.fillable || w.select || w.decision.kind == FieldKind::None ||
+                    isUrlKind(w.decision.kind))
+                    continue;
+                w.decision.reason = QStringLiteral("a form of one field");
+            }
+        }
 
         // Day, month and year fields side by side.
         for (int k = 0; k < members.size(); ++k) {

@@ -57,7 +57,7 @@ El element(const char* tag, const char* name, const char* type) {
     El el;
     el.e.tag = QString::fromLatin1(tag);
     el.e.name = QString::fromUtf8(name);
-    el.e.form = 0;
+    el.e.form = -1;
     if (type)
         el.type(type);
     else
@@ -259,6 +259,13 @@ void TestFieldDecision::decision_data() {
     row("not visible", {input("program_name").hiddenFromView()}, 0, smart, "None", "not visible");
     row("empty in the record", {input("price").label("Price")}, 0, smart, "Price",
         "empty in the record");
+    row("newsletter form of one field",
+        {input("email").form(2), input("go").type("submit").form(2)}, 0, smart, "Email",
+        "a form of one field");
+    row("PAD URL form of one field", {input("pad").form(2)}, 0, smart, "PadFile",
+        "=https://example.com/hawk.xml");
+    row("additional details stay empty", {textArea("details").label("Additional details")}, 0,
+        smart, "None", "");
 
     // Mends in every way.
     for (const auto& [way, wayName] : {std::pair{smart, "smart"}, std::pair{names, "names"}}) {
