@@ -14,8 +14,15 @@ QString what(const FieldDecision& d, const ElementSnapshot& e) {
     if (d.write) {
         if (!d.item.selectValues.isEmpty()) {
             QStringList texts;
-            for (const QString& v : d.item.selectValues)
-                texts << QLatin1Char('"') + shortened(v, 30) + QLatin1Char('"');
+            for (const QString& v : d.item.selectValues) {
+                QString shown = v;
+                for (const OptionSnapshot& o : e.options)
+                    if (o.value == v) {
+                        shown = o.text;
+                        break;
+                    }
+                texts << QLatin1Char('"') + shortened(shown, 30) + QLatin1Char('"');
+            }
             return QStringLiteral("chooses ") + texts.join(QStringLiteral(", "));
         }
         if (d.item.selectList) {

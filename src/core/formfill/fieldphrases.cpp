@@ -273,7 +273,9 @@ const Entry Table[]{
     {Cue::Captcha, K::None,
      "captcha|recaptcha|security code|verification code|verify code|verification|"
      "anti spam|antispam|spam check|spam protection|human check|are you human|"
-     "security question|confirmation code|"
+     "security question|confirmation code|enter the code|type the code|code from the image|"
+     "code in the image|code shown|characters shown|characters in the image|image code|"
+     "security check|spam question|anti bot|antibot|"
      "sicherheitscode|prüfcode|sicherheitsfrage|code de sécurité|code de vérification|"
      "código de seguridad|código de verificación|codice di sicurezza|"
      "codice di verifica|código de verificação|verificatiecode|beveiligingscode|"

@@ -253,6 +253,8 @@ void TestFieldDecision::decision_data() {
     row("captcha by name", {input("captcha_code")}, 0, smart, "None", "captcha");
     row("captcha by label", {input("program_code").label("Security code")}, 0, smart, "None",
         "captcha");
+    row("captcha by its caption", {input("code").caption("Enter the code from the image:")}, 0,
+        smart, "None", "captcha");
     row("search box", {input("s").type("search")}, 0, smart, "None", "search box");
     row("hidden input", {input("pad_url").type("hidden")}, 0, smart, "None", "hidden");
     row("file input", {input("screenshot").type("file")}, 0, smart, "None", "file input");
@@ -361,6 +363,8 @@ void TestFieldDecision::multipleListGetsEveryPlatform() {
     const FieldDecision d = decideFields(s, record(), Recognition::Smart).first();
     QVERIFY(d.write);
     QCOMPARE(d.item.selectValues, (QStringList{"w7", "xp", "lin"}));
+    QVERIFY(explainDecisions(s, {d}).endsWith(
+        QLatin1String(": chooses \"Windows 7\", \"Windows XP\", \"Linux\"\n")));
 }
 
 void TestFieldDecision::unitListBesideSize() {
