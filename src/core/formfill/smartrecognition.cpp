@@ -82,8 +82,15 @@ struct CueMatch {
 
 // `code`: the words of a NAME or id, where a lone generic word says nothing
 // (but a bare name or address, or anything on a selection list).
+bool isWhoseKind(FieldKind k) {
+    return k == FieldKind::Author || k == FieldKind::CompanyName;
+}
+
 CueMatch readCues(const QStringList& words, const QString& text, bool code, bool list = false) {
     CueMatch best;
+    // The strongest phrase of another kind than a person or company: in
+    // "Author e-mail" or "Company phone" the person only says whose.
+    CueMatch thing;
     const QList<Phrase>& phrases = fieldPhrases();
     auto consider = [&](const Phrase& p) {
         if (code && !list && p.weak && p.cue != Cue::BareName && p.cue != Cue::GenericUrl)
@@ -91,6 +98,17 @@ CueMatch readCues(const QStringList& words, const QString& text, bool code, bool
         if (p.cue == Cue::Day || p.cue == Cue::Month || p.cue == Cue::Year) {
             best.parts |= p.cue == Cue::Day ? DayBit : p.cue == Cue::Month ? MonthBit : YearBit;
             return;
+        }
+        if (p.cue == Cue::Kind && !p.weak && !isWhoseKind(p.kind)) {
+            if (p.weight > thing.weight) {
+                thing.cue = p.cue;
+                thing.kind = p.kind;
+                thing.weight = p.weight;
+                thing.ambiguous = false;
+                thing.phrase = p.text;
+            } else if (p.weight == thing.weight && p.kind != thing.kind) {
+                thing.ambiguous = true;
+            }
         }
         if (p.weight > best.weight) {
             best.cue = p.cue;
@@ -119,6 +137,11 @@ CueMatch readCues(const QStringList& words, const QString& text, bool code, bool
         for (const int n : index.cjk)
             if (lower.contains(phrases[n].text))
                 consider(phrases[n]);
+    }
+    if (best.cue == Cue::Kind && (isWhoseKind(best.kind) || best.ambiguous) && thing.found() &&
+        (isWhoseKind(best.kind) || best.weight == thing.weight)) {
+        thing.parts = best.parts;
+        return thing;
     }
     return best;
 }

@@ -207,6 +207,9 @@ void TestFieldDecision::decision_data() {
         "ShortDesc", "=A small editor");
     row("long description cut to the field", {textArea("text").label("Description").maxLength(8)},
         0, smart, "ShortDesc", "=A small");
+    row("whose e-mail", {input("f").label("Author e-mail")}, 0, smart, "Email", "=ada@example.com");
+    row("whose phone", {input("f").label("Company phone")}, 0, smart, "Phone",
+        "empty in the record");
     row("first name", {input("fn").label("First name")}, 0, smart, "AuthorFirstName", "=Ada");
     row("last name", {input("ln").label("Last name")}, 0, smart, "AuthorLastName", "=Lovelace");
 
