@@ -3,6 +3,7 @@
 #include "core/exchange/conversions.h"
 
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -135,6 +136,29 @@ QStringList platformWords(const QString& platform) {
 }
 
 } // namespace
+
+int monthOfName(const QString& text) {
+    static const QHash<QString, int> months = [] {
+        QHash<QString, int> out;
+        const QList<QLocale> locales{QLocale(QLocale::English), QLocale(QLocale::German),
+                                     QLocale(QLocale::French),  QLocale(QLocale::Spanish),
+                                     QLocale(QLocale::Italian), QLocale(QLocale::Portuguese),
+                                     QLocale(QLocale::Dutch),   QLocale(QLocale::Russian)};
+        for (const QLocale& l : locales)
+            for (int m = 1; m <= 12; ++m) {
+                const QString shortName = l.monthName(m, QLocale::ShortFormat).toLower();
+                QString shortPlain = shortName;
+                shortPlain.remove(QLatin1Char('.'));
+                for (const QString& name :
+                     {l.monthName(m, QLocale::LongFormat).toLower(),
+                      l.standaloneMonthName(m).toLower(), shortName, shortPlain})
+                    if (!name.isEmpty())
+                        out.insert(name, m);
+            }
+        return out;
+    }();
+    return months.value(text.trimmed().toLower(), 0);
+}
 
 QStringList textWords(const QString& text) {
     QStringList words;
@@ -389,26 +413,9 @@ int numberOption(const QList<OptionSnapshot>& options, int number, bool month) {
     }
     if (!month || number < 1 || number > 12)
         return -1;
-    static const QList<QLocale> locales{QLocale(QLocale::English), QLocale(QLocale::German),
-                                        QLocale(QLocale::French),  QLocale(QLocale::Spanish),
-                                        QLocale(QLocale::Italian), QLocale(QLocale::Portuguese),
-                                        QLocale(QLocale::Dutch),   QLocale(QLocale::Russian)};
-    for (int i = 0; i < options.size(); ++i) {
-        if (options[i].disabled)
-            continue;
-        const QString text = options[i].text.trimmed().toLower();
-        if (text.isEmpty())
-            continue;
-        for (const QLocale& l : locales) {
-            const QString longName = l.monthName(number, QLocale::LongFormat).toLower();
-            const QString shortName = l.monthName(number, QLocale::ShortFormat).toLower();
-            const QString standalone = l.standaloneMonthName(number).toLower();
-            QString shortPlain = shortName;
-            shortPlain.remove(QLatin1Char('.'));
-            if (text == longName || text == shortName || text == standalone || text == shortPlain)
-                return i;
-        }
-    }
+    for (int i = 0; i < options.size(); ++i)
+        if (!options[i].disabled && monthOfName(options[i].text) == number)
+            return i;
     return -1;
 }
 

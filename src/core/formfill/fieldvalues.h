@@ -60,6 +60,10 @@ struct DateParts {
 // Nothing for no date.
 std::optional<DateParts> dateParts(double days);
 
+// The month (1 to 12) a name or its short form names in the languages forms
+// are written in; 0 for none.
+int monthOfName(const QString& text);
+
 // The option of a day, month or year list for `number` (a month also by its
 // name in the languages forms are written in). -1 when none fits.
 int numberOption(const QList<OptionSnapshot>& options, int number, bool month);

@@ -257,13 +257,6 @@ FieldKind autocompleteKind(const QString& autocomplete, Cue* cue) {
     return FieldKind::None;
 }
 
-bool isMonthName(const QString& text) {
-    for (int m = 1; m <= 12; ++m)
-        if (numberOption({OptionSnapshot{QString(), text, false, false}}, m, true) == 0)
-            return true;
-    return false;
-}
-
 // Day, month or year told by a list's options.
 int optionParts(const QList<OptionSnapshot>& options) {
     int numbers = 0, minimum = 1 << 30, maximum = -1, months = 0, others = 0;
@@ -276,7 +269,7 @@ int optionParts(const QList<OptionSnapshot>& options) {
             ++numbers;
             minimum = std::min(minimum, v);
             maximum = std::max(maximum, v);
-        } else if (isMonthName(o.text)) {
+        } else if (monthOfName(o.text) > 0) {
             ++months;
         } else {
             ++others;
