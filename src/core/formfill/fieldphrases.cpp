@@ -34,7 +34,7 @@ const Entry Table[]{
     {Cue::Kind, K::Author,
      "author|author name|authors name|author s name|your name|full name|contact name|"
      "contact person|submitter|submitter name|submitted by|owner|owner name|auth name|"
-     "real name|realname|programmer|contact|contact details|contact information|your details|"
+     "real name|realname|programmer|writer|created by|creator|contact|contact details|contact information|your details|"
      "personal details|about you|kontakt|kontaktdaten|coordonnées|contacto|contatto|contato|"
      "контакты|联系方式|連絡先|"
      "autor|autorname|name des autors|ihr name|ansprechpartner|kontaktperson|"
@@ -59,6 +59,7 @@ const Entry Table[]{
      "name of program|name of the program|name of software|name of the software|"
      "name of product|tool name|script name|plugin name|extension name|package name|"
      "project name|~program|~software|~product|~application|"
+     "prog name|prog title|progname|"
      "programmname|name des programms|softwarename|software name|produktname|titel|"
      "anwendungsname|programmtitel|"
      "nom du logiciel|nom du programme|nom du produit|titre|nom de l application|"
@@ -103,6 +104,7 @@ const Entry Table[]{
      "program url|software homepage|software website|software url|app website|app url|"
      "info url|information url|more info|more information|url home|home url|project page|"
      "project url|project homepage|webpage|web page|www|official site|official website|"
+     "official url|"
      "offizielle website|webseite|produktseite|programmseite|produkt url|"
      "page d accueil|site web|site internet|page du produit|page du logiciel|"
      "página web|sitio web|página del producto|página de inicio|"
@@ -137,6 +139,7 @@ const Entry Table[]{
      "short description|brief description|short desc|summary|short summary|teaser|"
      "tagline|one line description|description short|desc short|excerpt|80 char*|desc 1|"
      "short info|brief|"
+     "meta desc|meta description|metadesc|"
      "kurzbeschreibung|kurze beschreibung|zusammenfassung|kurzinfo|"
      "description courte|courte description|résumé|brève description|"
      "descripción corta|descripción breve|resumen|"
@@ -215,6 +218,7 @@ const Entry Table[]{
      "日期|发布日期|更新日期|發佈日期|リリース日|公開日|日付|更新日"},
     {Cue::Kind, K::Keywords,
      "keywords|keyword|key words|tags|tag|search terms|"
+     "meta key|meta keys|metakey|meta keywords|"
      "schlüsselwörter|schlagwörter|stichwörter|stichworte|suchbegriffe|"
      "mots clés|mots clefs|mots cles|étiquettes|palabras clave|etiquetas|"
      "parole chiave|palavras chave|trefwoorden|zoekwoorden|"
@@ -294,6 +298,7 @@ const Entry Table[]{
      "密碼|パスワード"},
     {Cue::Reject, K::None,
      "page title|meta title|seo title|browser title|window title|link title|title tag|"
+     "homepage title|home page title|site title|url title|link name|"
      "file name|filename|upload|file upload|attachment|select file|choose file|"
      "download count|downloads count|number of downloads|download counter|downloads|"
      "download hits|hits|views|rating|votes|"

@@ -288,6 +288,22 @@ int optionParts(const QList<OptionSnapshot>& options) {
     return 0;
 }
 
+bool isUrlKind(FieldKind k) {
+    switch (k) {
+    case FieldKind::PadFile:
+    case FieldKind::CompanyHomePage:
+    case FieldKind::ProductHomePage:
+    case FieldKind::Download:
+    case FieldKind::DownloadURL2:
+    case FieldKind::Screenshot:
+    case FieldKind::Icon:
+    case FieldKind::Order:
+        return true;
+    default:
+        return false;
+    }
+}
+
 Reading readElement(const ElementSnapshot& e, const QStringList& stripped,
                     const QStringList& fullName) {
     QList<Source> person;
@@ -345,11 +361,18 @@ Reading readElement(const ElementSnapshot& e, const QStringList& stripped,
                                 codeMatch.cue == Cue::GenericUrl;
         if (weakResult && stripped != fullName) {
             const CueMatch whole = readCues(fullName, e.name, true, list);
-            if (whole.found() && whole.cue != Cue::BareName && whole.cue != Cue::GenericUrl) {
+            if (whole.found() && whole.cue == Cue::Kind) {
                 codeMatch = whole;
                 codeEvidence = QStringLiteral("name: ") + e.name;
             }
         }
+    }
+    if (!codeMatch.found() && !stripped.isEmpty() &&
+        e.type.compare(QLatin1String("url"), Qt::CaseInsensitive) == 0) {
+        // An address field named by a lone word ("download").
+        const CueMatch lone = readCues(stripped, e.name, true, true);
+        if (lone.found() && lone.cue == Cue::Kind && isUrlKind(lone.kind))
+            codeMatch = lone;
     }
     if (!codeMatch.found() && !idWords.isEmpty()) {
         codeMatch = readCues(idWords, e.id, true, list);
@@ -403,22 +426,6 @@ Reading readElement(const ElementSnapshot& e, const QStringList& stripped,
         }
     }
     return r;
-}
-
-bool isUrlKind(FieldKind k) {
-    switch (k) {
-    case FieldKind::PadFile:
-    case FieldKind::CompanyHomePage:
-    case FieldKind::ProductHomePage:
-    case FieldKind::Download:
-    case FieldKind::DownloadURL2:
-    case FieldKind::Screenshot:
-    case FieldKind::Icon:
-    case FieldKind::Order:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool isListKind(FieldKind k) {

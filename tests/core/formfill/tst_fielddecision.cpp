@@ -170,6 +170,10 @@ void TestFieldDecision::decision_data() {
     const QList<El> joomla{input("jform[title]"), input("jform[url_home]"),
                            textArea("jform[description]"), input("jform[version]")};
     row("brackets read inside", joomla, 1, smart, "ProductHomePage", "=https://example.com/hawk");
+    const QList<El> pafile{input("file_name"), input("file_creator"), input("file_version")};
+    row("shared prefix: a bare name after it", pafile, 0, smart, "ProductName", "=Hawk Editor");
+    row("address field named by a lone word", {input("download").type("url")}, 0, smart, "Download",
+        "=https://example.com/hawk.zip");
     const QList<El> dl{input("dl_name"), input("dl_url"), input("dl_version")};
     row("download said by the words after the prefix", dl, 1, smart, "None",
         "which address is not said");
