@@ -77,7 +77,9 @@ void TestFillCli::startFormhawk(QProcess& p, const QStringList& args) {
 void TestFillCli::writeSettings(const QByteArray& ini) {
     const QString folder = m_dir.filePath(QStringLiteral("config/Tarnwick"));
     QDir().mkpath(folder);
-    QVERIFY(writeAll(folder + QStringLiteral("/Formhawk.ini"), "[General]\n" + ini));
+    // The fixture pages are written for the NAME and TYPE rules.
+    QVERIFY(writeAll(folder + QStringLiteral("/Formhawk.ini"),
+                     "[General]\nFieldRecognition=Names\n" + ini));
 }
 
 void TestFillCli::initTestCase() {

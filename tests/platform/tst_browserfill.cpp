@@ -322,16 +322,18 @@ void TestBrowserFill::controlledInput() {
     m_user->closePage(id);
 }
 
-// A number field given text stays empty and is counted as refused, not
-// filled; a list without the value keeps the choice it had.
+// A field the page empties is counted as refused, not filled; a number
+// field is not given text and keeps what it held; a list without the value
+// keeps the choice it had.
 void TestBrowserFill::refusedValues() {
     const QString id = m_user->openPage(fixtureUrl(QStringLiteral("refused.html")));
     const FillState state = fillPageOf(m_browser, id, productTexts(), false);
     QCOMPARE(formValues(*m_user, id),
-             (QStringList{QStringLiteral("program_name=Hawk Editor"), QStringLiteral("email="),
-                          QStringLiteral("listing=Beta")}));
+             (QStringList{QStringLiteral("program_name=Hawk Editor"), QStringLiteral("email=7"),
+                          QStringLiteral("title="), QStringLiteral("listing=Beta")}));
     QCOMPARE(state.totalFilled, 1);
     QCOMPARE(state.totalRefused, 1);
+    QCOMPARE(state.totalLeftAlone, 1);
     m_user->closePage(id);
 }
 

@@ -45,6 +45,8 @@ inline formfill::FillState fillPageOf(formfill::BrowserBackend& browser, const Q
                                       const EditorTexts& texts, bool skipAfterPad) {
     formfill::FillSettings settings;
     settings.skipAfterPadFile = skipAfterPad;
+    // The fixture pages are written for the NAME and TYPE rules.
+    settings.recognition = formfill::Recognition::Names;
     formfill::FillRun run({{0, browser.document(targetId)}}, texts, settings);
     QSignalSpy finished(&run, &formfill::FillRun::finished);
     run.start();

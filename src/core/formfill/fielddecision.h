@@ -23,14 +23,14 @@ Recognition recognitionFromSetting(const QString& value);
 QString recognitionSettingValue(Recognition recognition);
 
 struct FieldDecision {
-    int element = -1;             // position in Snapshot::elements
+    int element = -1; // position in Snapshot::elements
     FieldKind kind = FieldKind::None;
-    QString evidence;             // what decided the kind, e.g. "label: Program version"
-    bool write = false;           // whether the fill writes this element
-    WriteItem item;               // the write, when `write`
-    bool counted = false;         // counted among the filled fields (inputs and text areas)
-    QString reason;               // why nothing is written ("read-only", "no option matches"),
-                                  // empty when written or when no kind was recognised
+    QString evidence;     // what decided the kind, e.g. "label: Program version"
+    bool write = false;   // whether the fill writes this element
+    WriteItem item;       // the write, when `write`
+    bool counted = false; // counted among the filled fields (inputs and text areas)
+    QString reason;       // why nothing is written ("read-only", "no option matches"),
+                          // empty when written or when no kind was recognised
 };
 
 // One decision per element of the snapshot, in document order. `texts`

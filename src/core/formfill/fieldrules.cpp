@@ -224,7 +224,21 @@ const char* fieldKindName(FieldKind kind) {
                                      "Platforms",
                                      "Phone",
                                      "LicenceType",
-                                     "SubmitType"};
+                                     "SubmitType",
+                                     "Category",
+                                     "DownloadURL2",
+                                     "Address",
+                                     "Address2",
+                                     "City",
+                                     "State",
+                                     "Zip",
+                                     "Country",
+                                     "AuthorFirstName",
+                                     "AuthorLastName",
+                                     "DateDay",
+                                     "DateMonth",
+                                     "DateYear",
+                                     "SizeUnit"};
     return names[static_cast<int>(kind)];
 }
 
@@ -332,6 +346,31 @@ QString fieldValue(FieldKind kind, const QString& tag, const EditorTexts& texts)
         return texts[Field::ProgramType];
     case FieldKind::SubmitType:
         return texts[Field::SubmitType];
+    case FieldKind::Category:
+        return texts[Field::Category];
+    case FieldKind::DownloadURL2:
+        return texts[Field::DownloadURL2];
+    case FieldKind::Address:
+        return texts[Field::Address1];
+    case FieldKind::Address2:
+        return texts[Field::Address2];
+    case FieldKind::City:
+        return texts[Field::City];
+    case FieldKind::State:
+        return texts[Field::State];
+    case FieldKind::Zip:
+        return texts[Field::Zip];
+    case FieldKind::Country:
+        return texts[Field::Country];
+    case FieldKind::AuthorFirstName:
+    case FieldKind::AuthorLastName:
+    case FieldKind::DateDay:
+    case FieldKind::DateMonth:
+    case FieldKind::DateYear:
+    case FieldKind::SizeUnit:
+        // Parts and units depend on the element; the smart recognition
+        // makes these values.
+        return {};
     }
     return {};
 }

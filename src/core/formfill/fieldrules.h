@@ -36,6 +36,21 @@ enum class FieldKind {
     Phone,
     LicenceType,
     SubmitType,
+    // Kinds only the smart recognition gives.
+    Category,
+    DownloadURL2,
+    Address,
+    Address2,
+    City,
+    State,
+    Zip,
+    Country,
+    AuthorFirstName, // the author's first name, where a form splits the name
+    AuthorLastName,
+    DateDay, // one part of a date asked in separate fields
+    DateMonth,
+    DateYear,
+    SizeUnit, // a list of size units beside a size field
 };
 
 // The kind's name as written in code ("PadFile"), for listings and tests.

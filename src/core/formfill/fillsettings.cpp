@@ -7,7 +7,13 @@ namespace formfill {
 FillSettings readFillSettings(const SettingsStore& store) {
     Settings s;
     readSettingValues(store, s);
-    return {s.skipAfterPadFile, s.padWarnings, s.showFillProgress};
+    FillSettings out;
+    out.skipAfterPadFile = s.skipAfterPadFile;
+    out.padWarnings = s.padWarnings;
+    out.showFillProgress = s.showFillProgress;
+    out.recognition = recognitionFromSetting(
+        store.read(QString::fromLatin1(FieldRecognitionKey)).value_or(QString()));
+    return out;
 }
 
 BrowserChoice browserChoice(const QString& value) {

@@ -1,6 +1,7 @@
 // The settings the Fill command reads, and where the browser is found.
 #pragma once
 
+#include "core/formfill/fielddecision.h"
 #include "platform/browsersession.h"
 #include "platform/settingsstore.h"
 
@@ -10,10 +11,12 @@ struct FillSettings {
     bool skipAfterPadFile = false;
     bool padWarnings = true;
     bool showFillProgress = true;
+    Recognition recognition = Recognition::Smart;
 };
 
 // Flags are on exactly when their value is "1"; a missing or empty value
-// keeps the default.
+// keeps the default. The recognition is "FieldRecognition": "Names", else
+// Smart.
 FillSettings readFillSettings(const SettingsStore& store);
 
 // "BrowserEndpoint": where to reach the browser ("host:port", an http:// or
@@ -21,6 +24,7 @@ FillSettings readFillSettings(const SettingsStore& store);
 QString readBrowserEndpoint(const SettingsStore& store);
 
 inline constexpr const char* BrowserEndpointKey = "BrowserEndpoint";
+inline constexpr const char* FieldRecognitionKey = "FieldRecognition";
 
 // The "FillBrowser" value as a choice: "Chromium", "Firefox", anything else
 // automatic.

@@ -5,29 +5,25 @@
 
 namespace formfill {
 
-QList<PlannedWrite> planWrites(const Snapshot& snapshot, const EditorTexts& texts) {
-    const bool padUrlEmpty = texts[Field::PadURL].isEmpty();
+QList<PlannedWrite> planWrites(const QList<FieldDecision>& decisions) {
     QList<PlannedWrite> plan;
-    for (const ElementSnapshot& e : snapshot.elements) {
-        FormField d{asciiUpper(e.tag), asciiUpper(e.name), asciiUpper(e.type)};
-        const bool select = d.tag == QLatin1String("SELECT");
-        if (!select) {
-            if (d.tag != QLatin1String("INPUT") && d.tag != QLatin1String("TEXTAREA"))
-                continue;
-            if (!e.textEdit)
-                continue;
-        }
-        const FieldKind kind = classifyField(d, padUrlEmpty);
-        if (kind == FieldKind::None)
-            continue;
-        const QString value = fieldValue(kind, d.tag, texts);
-        // Empty values never go into inputs or text areas; a selection list
-        // receives its text whatever it is.
-        if (!select && value.isEmpty())
-            continue;
-        plan.append({{e.index, e.tag, e.name, value, select}, kind, !select});
-    }
+    for (const FieldDecision& d : decisions)
+        if (d.write)
+            plan.append({d.item, d.kind, d.counted});
     return plan;
+}
+
+QList<PlannedWrite> planWrites(const Snapshot& snapshot, const EditorTexts& texts,
+                               Recognition recognition) {
+    return planWrites(decideFields(snapshot, texts, recognition));
+}
+
+int leftAloneCount(const QList<FieldDecision>& decisions) {
+    int n = 0;
+    for (const FieldDecision& d : decisions)
+        if (d.kind != FieldKind::None && !d.write && !d.reason.isEmpty())
+            ++n;
+    return n;
 }
 
 FillRun::FillRun(QList<FillWindow> windows, EditorTexts texts, FillSettings settings,
@@ -74,6 +70,7 @@ void FillRun::scanDocument(int listIndex) {
         endWindow();
         return;
     }
+    document->setEvidenceWanted(m_settings.recognition == Recognition::Smart);
     QPointer<FillRun> self(this);
     document->snapshot([self](Snapshot snapshot) {
         if (self)
@@ -97,7 +94,12 @@ void FillRun::onSnapshot(const Snapshot& snapshot) {
     case Snapshot::Status::Ok:
         break;
     }
-    m_plan = planWrites(snapshot, m_texts);
+    const QList<FieldDecision> decisions = decideFields(snapshot, m_texts, m_settings.recognition);
+    m_plan = planWrites(decisions);
+    if (const int leftAlone = leftAloneCount(decisions)) {
+        m_state.totalLeftAlone += leftAlone;
+        emit fieldsLeftAlone(m_state.totalLeftAlone);
+    }
     m_planPos = 0;
     sendNextBatch();
 }

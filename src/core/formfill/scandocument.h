@@ -4,6 +4,7 @@
 // through signals, so a window stays responsive while it fills.
 #pragma once
 
+#include "core/formfill/fielddecision.h"
 #include "core/formfill/fieldrules.h"
 #include "core/formfill/fillsettings.h"
 #include "platform/filldocument.h"
@@ -16,6 +17,9 @@ namespace formfill {
 struct FillState {
     int totalFilled = 0;
     int totalRefused = 0; // counted fields whose page did not take the value
+    // Recognised fields not written for a reason (read-only, no option
+    // matches, empty in the record...).
+    int totalLeftAlone = 0;
     int documentFilled = 0;
     bool padFirstInDocument = false;
     bool anyPadSkipped = false;
@@ -37,10 +41,17 @@ struct PlannedWrite {
     bool counted = false; // inputs and text areas; selection lists are not counted
 };
 
-// Classifies the snapshot's elements and returns the writes in document
-// order: every recognised input and text area whose value is not empty, and
-// every recognised selection list (even with an empty value).
-QList<PlannedWrite> planWrites(const Snapshot& snapshot, const EditorTexts& texts);
+// The writes of the snapshot's decisions (see decideFields), in document
+// order. By NAME and TYPE: every recognised input and text area whose value
+// is not empty, and every recognised selection list (even with an empty
+// value); in either way never a read-only or disabled field.
+QList<PlannedWrite> planWrites(const Snapshot& snapshot, const EditorTexts& texts,
+                               Recognition recognition = Recognition::Names);
+QList<PlannedWrite> planWrites(const QList<FieldDecision>& decisions);
+
+// How many of the decisions recognised a field and left it alone for a
+// reason.
+int leftAloneCount(const QList<FieldDecision>& decisions);
 
 class FillRun : public QObject {
     Q_OBJECT
@@ -73,6 +84,8 @@ signals:
     void fieldsFilled(int totalFilled);
     // totalRefused changed.
     void fieldsRefused(int totalRefused);
+    // totalLeftAlone changed.
+    void fieldsLeftAlone(int totalLeftAlone);
     // A window's walk ended; windowsProcessed changed.
     void windowProcessed(int windowsProcessed);
     void finished();

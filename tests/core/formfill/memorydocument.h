@@ -21,6 +21,7 @@ struct MemoryElement {
     bool refuseWrite = false; // the document raises an error for this element
     bool refuseValue = false; // the element does not take the value and keeps its own
     bool replaced = false;    // the page swapped the element after the snapshot
+    bool readOnly = false;
 };
 
 class MemoryDocument final : public formfill::FillDocument {
@@ -32,14 +33,23 @@ public:
 
     void snapshot(std::function<void(formfill::Snapshot)> done) override {
         ++snapshots;
+        evidenceAsked << evidenceWanted();
         formfill::Snapshot s;
         s.status = m_status;
         if (m_status != formfill::Snapshot::Status::Ok)
             s.error = QStringLiteral("cannot read");
         else
-            for (int i = 0; i < elements.size(); ++i)
-                s.elements.append(
-                    {i, elements[i].tag, elements[i].name, elements[i].type, elements[i].textEdit});
+            for (int i = 0; i < elements.size(); ++i) {
+                formfill::ElementSnapshot e;
+                e.index = i;
+                e.tag = elements[i].tag;
+                e.name = elements[i].name;
+                e.type = elements[i].type;
+                e.textEdit = elements[i].textEdit;
+                e.readOnly = elements[i].readOnly;
+                e.value = elements[i].value;
+                s.elements.append(e);
+            }
         QTimer::singleShot(0, [done, s] { done(s); });
     }
 
@@ -81,6 +91,7 @@ public:
     QList<MemoryElement> elements;
     bool closesOnWrite = false; // the window closes before the first write lands
     int snapshots = 0;
+    QList<bool> evidenceAsked; // evidenceWanted() at each snapshot
     QList<int> batches;
     int closes = 0;
 

@@ -59,6 +59,7 @@ Outcome runFill(const QList<std::shared_ptr<MemoryDocument>>& docs, FillSettings
 } // namespace
 
 Q_DECLARE_METATYPE(QList<MemoryElement>)
+Q_DECLARE_METATYPE(Recognition)
 
 class TestScanDocument : public QObject {
     Q_OBJECT
@@ -71,6 +72,8 @@ private slots:
     void errorEndsRun();
     void closedWindowsAreSkipped();
     void constantRoundTrips();
+    void recognitionAndLeftAlone_data();
+    void recognitionAndLeftAlone();
 };
 
 void TestScanDocument::onePage_data() {
@@ -256,6 +259,42 @@ void TestScanDocument::constantRoundTrips() {
     QCOMPARE(doc2->snapshots, 1);
     QCOMPARE(doc2->batches, QList<int>{667});
     QCOMPARE(o2.state.totalFilled, 667);
+}
+
+// The run asks for evidence only when recognising fields as a person reads
+// them, and counts recognised fields it left alone for a reason.
+void TestScanDocument::recognitionAndLeftAlone_data() {
+    QTest::addColumn<Recognition>("recognition");
+    QTest::addColumn<QStringList>("expectedValues");
+    QTest::newRow("smart") << Recognition::Smart
+                           << QStringList{QStringLiteral("old"), QStringLiteral("ada@example.com"),
+                                          QString()};
+    QTest::newRow("names") << Recognition::Names
+                           << QStringList{QStringLiteral("old"), QStringLiteral("ada@example.com"),
+                                          QString()};
+}
+
+void TestScanDocument::recognitionAndLeftAlone() {
+    QFETCH(Recognition, recognition);
+    QFETCH(QStringList, expectedValues);
+    MemoryElement locked = input("program_name", "old");
+    locked.readOnly = true;
+    auto doc = std::make_shared<MemoryDocument>(
+        QList<MemoryElement>{locked, input("email"), input("price")});
+    FillSettings settings;
+    settings.recognition = recognition;
+    FillRun run({{0, doc}}, sampleTexts(), settings);
+    QSignalSpy finished(&run, &FillRun::finished);
+    QSignalSpy leftAlone(&run, &FillRun::fieldsLeftAlone);
+    run.start();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(doc->values(), expectedValues);
+    QCOMPARE(doc->evidenceAsked, QList<bool>{recognition == Recognition::Smart});
+    QCOMPARE(run.state().totalFilled, 1);
+    // The read-only name and the price the record leaves empty.
+    QCOMPARE(run.state().totalLeftAlone, 2);
+    QCOMPARE(leftAlone.size(), 1);
+    QCOMPARE(leftAlone.first().first().toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestScanDocument)

@@ -1,0 +1,92 @@
+#include "core/formfill/fielddecision.h"
+
+#include "core/formfill/smartrecognition.h"
+
+#include <QLocale>
+
+namespace formfill {
+namespace {
+
+// Today's rules: NAME and TYPE by the fixed chain.
+QList<FieldDecision> namesDecisions(const Snapshot& snapshot, const EditorTexts& texts) {
+    const bool padUrlEmpty = texts[Field::PadURL].isEmpty();
+    QList<FieldDecision> out;
+    out.reserve(snapshot.elements.size());
+    for (int i = 0; i < snapshot.elements.size(); ++i) {
+        const ElementSnapshot& e = snapshot.elements[i];
+        FieldDecision d;
+        d.element = i;
+        const FormField f{asciiUpper(e.tag), asciiUpper(e.name), asciiUpper(e.type)};
+        const bool select = f.tag == QLatin1String("SELECT");
+        const bool considered =
+            select ||
+            ((f.tag == QLatin1String("INPUT") || f.tag == QLatin1String("TEXTAREA")) && e.textEdit);
+        if (considered)
+            d.kind = classifyField(f, padUrlEmpty);
+        if (d.kind != FieldKind::None) {
+            d.evidence = QStringLiteral("name: ") + e.name;
+            const QString value = fieldValue(d.kind, f.tag, texts);
+            // Empty values never go into inputs or text areas; a selection
+            // list receives its text whatever it is.
+            if (!select && value.isEmpty()) {
+                d.reason = QStringLiteral("empty in the record");
+            } else {
+                d.item = {e.index, e.tag, e.name, value, select, {}};
+                d.write = true;
+                d.counted = !select;
+            }
+        }
+        out << d;
+    }
+    return out;
+}
+
+bool isNumber(const QString& text) {
+    bool ok = false;
+    QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok;
+}
+
+// What holds in either way: a read-only or disabled field is never written,
+// and a field that would refuse the value keeps what it held.
+void mend(FieldDecision& d, const ElementSnapshot& e) {
+    if (!d.write)
+        return;
+    QString reason;
+    if (e.readOnly)
+        reason = QStringLiteral("read-only");
+    else if (e.disabled)
+        reason = QStringLiteral("disabled");
+    else if (!d.item.selectList &&
+             e.type.compare(QLatin1String("number"), Qt::CaseInsensitive) == 0 &&
+             !isNumber(d.item.value))
+        reason = QStringLiteral("not a number");
+    if (reason.isEmpty())
+        return;
+    d.write = false;
+    d.counted = false;
+    d.item = WriteItem{};
+    d.reason = reason;
+}
+
+} // namespace
+
+Recognition recognitionFromSetting(const QString& value) {
+    return value == QLatin1String("Names") ? Recognition::Names : Recognition::Smart;
+}
+
+QString recognitionSettingValue(Recognition recognition) {
+    return recognition == Recognition::Names ? QStringLiteral("Names") : QStringLiteral("Smart");
+}
+
+QList<FieldDecision> decideFields(const Snapshot& snapshot, const EditorTexts& texts,
+                                  Recognition recognition) {
+    QList<FieldDecision> decisions = recognition == Recognition::Names
+                                         ? namesDecisions(snapshot, texts)
+                                         : smartDecisions(snapshot, texts);
+    for (FieldDecision& d : decisions)
+        mend(d, snapshot.elements[d.element]);
+    return decisions;
+}
+
+} // namespace formfill
