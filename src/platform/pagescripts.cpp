@@ -91,26 +91,28 @@ QString snapshotFunction() {
     e.querySelector('input:not([type=hidden]), select, textarea, button') !== null;
   // The text a node shows, without what its controls hold; stops early
   // once it has more than `max` characters.
+  let textOut = '', textMax = 0;
+  const walkText = (parent) => {
+    for (let c = parent.firstChild; c && textOut.length <= textMax; c = c.nextSibling) {
+      if (c.nodeType === 3) {
+        textOut += c.data;
+      } else if (c.nodeType === 1 && !unread.has(c.localName)) {
+        const spaced = !inline.has(c.localName);
+        if (spaced)
+          textOut += ' ';
+        walkText(c);
+        if (spaced)
+          textOut += ' ';
+      }
+    }
+  };
   const textOf = (node, max) => {
     if (node.nodeType === 3)
       return node.data;
-    let out = '';
-    const walk = (parent) => {
-      for (let c = parent.firstChild; c && out.length <= max; c = c.nextSibling) {
-        if (c.nodeType === 3) {
-          out += c.data;
-        } else if (c.nodeType === 1 && !unread.has(c.localName)) {
-          const spaced = !inline.has(c.localName);
-          if (spaced)
-            out += ' ';
-          walk(c);
-          if (spaced)
-            out += ' ';
-        }
-      }
-    };
-    walk(node);
-    return out;
+    textOut = '';
+    textMax = max;
+    walkText(node);
+    return textOut;
   };
 
   const labelsFor = new Map();
@@ -119,11 +121,8 @@ QString snapshotFunction() {
     if (!text)
       continue;
     const key = label.getAttribute('for');
-    const list = labelsFor.get(key);
-    if (list)
-      list.push(text);
-    else
-      labelsFor.set(key, [text]);
+    const known = labelsFor.get(key);
+    labelsFor.set(key, known ? known + ' | ' + text : text);
   }
   const formIndex = new Map();
   for (let f = 0; f < doc.forms.length; f++)
@@ -189,10 +188,12 @@ QString snapshotFunction() {
   };
 
   // The text just before `node` among its siblings: the words between the
-  // previous control (or a break, or a block) and it. `stop` says that the
-  // search must not go on above: a control or another control's label came
-  // first.
+  // previous control (or a break, or a block) and it. `beforeStops` says
+  // that the search must not go on above: a control or another control's
+  // label came first.
+  let beforeStops = false;
   const textBefore = (node, ownId) => {
+    beforeStops = true;
     let out = '';
     for (let s = node.previousSibling; s && out.length <= 160; s = s.previousSibling) {
       if (s.nodeType === 3) {
@@ -207,9 +208,9 @@ QString snapshotFunction() {
       if (tag === 'input' && s.type === 'hidden')
         continue;
       if (isControl(s) || holdsControl(s))
-        return [out, true];
+        return out;
       if (tag === 'label' && s.hasAttribute('for') && s.getAttribute('for') !== ownId)
-        return [out, true];
+        return out;
       if (tag === 'br') {
         if (wordy.test(out))
           break;
@@ -221,7 +222,7 @@ QString snapshotFunction() {
         const text = clean(textOf(s, 400), 400);
         // A paragraph of instructions is not a caption.
         if (text.length > 80)
-          return [out, true];
+          return out;
         out = text + ' ' + out;
         if (wordy.test(out))
           break;
@@ -229,7 +230,8 @@ QString snapshotFunction() {
       }
       out = textOf(s, 400) + ' ' + out;
     }
-    return [out, false];
+    beforeStops = false;
+    return out;
   };
   // The caption of a table cell's control: the nearest cell before it that
   // says something, the row's header cell, or the one cell of the row above
@@ -276,12 +278,11 @@ QString snapshotFunction() {
     }
     let node = e;
     for (let depth = 0; depth < 4; depth++) {
-      const [before, stop] = textBefore(node, e.id);
-      const text = tail(before, 80);
+      const text = tail(textBefore(node, e.id), 80);
       if (wordy.test(text))
         return text;
       const parent = node.parentElement;
-      if (stop || !parent || bounds.has(parent.localName))
+      if (beforeStops || !parent || bounds.has(parent.localName))
         return '';
       node = parent;
     }
@@ -317,6 +318,7 @@ QString snapshotFunction() {
     return out.length <= 40 ? out : '';
   };
   const canCheck = typeof Element.prototype.checkVisibility === 'function';
+  const visibilityTest = { visibilityProperty: true, checkVisibilityCSS: true };
   const visibleOf = (e) => {
     if (e.localName === 'input' && e.type === 'hidden')
       return false;
@@ -324,7 +326,7 @@ QString snapshotFunction() {
     if (e.offsetWidth === 0 && e.offsetHeight === 0)
       return false;
     if (canCheck)
-      return e.checkVisibility({ visibilityProperty: true, checkVisibilityCSS: true });
+      return e.checkVisibility(visibilityTest);
     return getComputedStyle(e).visibility !== 'hidden';
   };
   const optionsOf = (list) => {
@@ -356,28 +358,25 @@ QString snapshotFunction() {
       continue;
     }
     const id = e.id;
-    const labels = [];
+    let labels = '';
     if (id) {
-      const list = labelsFor.get(id);
-      if (list && doc.getElementById(id) === e)
-        labels.push(...list);
+      const known = labelsFor.get(id);
+      if (known && doc.getElementById(id) === e)
+        labels = known;
     }
     walkUp(e);
     const wrapping = labelAround;
     if (wrapping && !wrapping.hasAttribute('for') && wrapping.control === e) {
       const text = clean(textOf(wrapping, 400), 200);
       if (text)
-        labels.push(text);
+        labels = labels ? labels + ' | ' + text : text;
     }
-    const aria = [];
-    const ariaLabel = clean(e.getAttribute('aria-label'), 200);
-    if (ariaLabel)
-      aria.push(ariaLabel);
+    let aria = clean(e.getAttribute('aria-label'), 200);
     const labelledBy = e.getAttribute('aria-labelledby');
     if (labelledBy) {
       const text = byIds(labelledBy);
       if (text)
-        aria.push(text);
+        aria = aria ? aria + ' | ' + text : text;
     }
     const maxLength = kind === 2 ? -1 : e.maxLength;
     const flags = (kind !== 2 && e.readOnly ? 1 : 0) | (e.disabled || setDisables ? 2 : 0) |
@@ -385,7 +384,7 @@ QString snapshotFunction() {
     const value = kind === 0 && e.type === 'password' ? '' : String(e.value).slice(0, 2000);
     const form = e.form ? formIndex.get(e.form) ?? -1 : -1;
     items.push([i, e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', textEdit,
-                id.slice(0, 200), labels.join(' | '), aria.join(' | '),
+                id.slice(0, 200), labels, aria,
                 clean(e.getAttribute('title'), 200), clean(e.getAttribute('placeholder'), 200),
                 captionOf(e), legendOf(), textAfter(e),
                 clean(e.getAttribute('autocomplete'), 100), maxLength >= 0 ? maxLength : -1,
