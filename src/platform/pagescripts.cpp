@@ -358,6 +358,15 @@ QString snapshotFunction() {
       continue;
     }
     const id = e.id;
+    // A hidden input shows nothing and takes nothing from a person.
+    if (kind === 0 && e.type === 'hidden') {
+      const owner = e.form;
+      items.push([i, e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', textEdit,
+                  id.slice(0, 200), '', '', '', '', '', '', '', '', -1,
+                  e.disabled ? 2 : 0, String(e.value).slice(0, 2000),
+                  owner ? formIndex.get(owner) ?? -1 : -1, []]);
+      continue;
+    }
     let labels = '';
     if (id) {
       const known = labelsFor.get(id);
@@ -382,7 +391,8 @@ QString snapshotFunction() {
     const flags = (kind !== 2 && e.readOnly ? 1 : 0) | (e.disabled || setDisables ? 2 : 0) |
                   (visibleOf(e) ? 4 : 0) | (kind === 2 && e.multiple ? 8 : 0);
     const value = kind === 0 && e.type === 'password' ? '' : String(e.value).slice(0, 2000);
-    const form = e.form ? formIndex.get(e.form) ?? -1 : -1;
+    const owner = e.form;
+    const form = owner ? formIndex.get(owner) ?? -1 : -1;
     items.push([i, e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', textEdit,
                 id.slice(0, 200), labels, aria,
                 clean(e.getAttribute('title'), 200), clean(e.getAttribute('placeholder'), 200),
