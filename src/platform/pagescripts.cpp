@@ -322,12 +322,10 @@ QString snapshotFunction() {
   const visibleOf = (e) => {
     if (e.localName === 'input' && e.type === 'hidden')
       return false;
-    // No box, or a box of no size (display:none here or above).
-    if (e.offsetWidth === 0 && e.offsetHeight === 0)
-      return false;
+    // No box (display:none here or above), or visibility:hidden.
     if (canCheck)
       return e.checkVisibility(visibilityTest);
-    return getComputedStyle(e).visibility !== 'hidden';
+    return e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
   };
   const optionsOf = (list) => {
     const out = [];
