@@ -2,7 +2,9 @@
 // pages of 1,000 and 10,000 elements in a headless Chromium and a headless
 // Firefox (one row each), and the same
 // fields filled one round trip per field by playwright-core in the same
-// browser, with the ratios against the goals printed at the end.
+// browser, with the ratios against the goals printed at the end; the
+// snapshot alone in both browsers, names only and with the evidence smart
+// recognition reads.
 // Beside them, in Chromium, the floor: one page function that walks
 // `document.all` and writes the same fields with the same events, in one
 // call to a page that is already attached, timed the same way; and whole
@@ -175,6 +177,49 @@ BENCHMARK(BM_FillRun)
     ->Args({0, 10000})
     ->Args({1, 1000})
     ->Args({1, 10000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+// The snapshot alone, as a fill takes it (a document of its own, attached
+// and given a new world each time), names only and with what a person
+// reads about each element.
+void BM_Snapshot(benchmark::State& state) {
+    Bench& b = bench(int(state.range(0)));
+    if (!b.ok) {
+        state.SkipWithError("no browser");
+        return;
+    }
+    const int n = int(state.range(1));
+    const bool evidence = state.range(2) != 0;
+    qsizetype elements = 0;
+    for (auto _ : state) {
+        auto document = b.browser.document(b.targets[n]);
+        document->setEvidenceWanted(evidence);
+        formfill::Snapshot snapshot;
+        bool done = false;
+        document->snapshot([&](formfill::Snapshot s) {
+            snapshot = std::move(s);
+            done = true;
+        });
+        spin(done);
+        state.PauseTiming();
+        document->close();
+        state.ResumeTiming();
+        if (snapshot.status != formfill::Snapshot::Status::Ok) {
+            state.SkipWithError(qPrintable(snapshot.error));
+            return;
+        }
+        elements = snapshot.elements.size();
+    }
+    state.counters["fields"] = double(elements);
+}
+BENCHMARK(BM_Snapshot)
+    ->ArgNames({"browser", "elements", "evidence"})
+    ->ArgsProduct({{0, 1}, {1000, 10000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->ComputeStatistics("min", fastest)
@@ -483,6 +528,18 @@ int main(int argc, char** argv) {
         std::printf("Firefox fill run: 1,000 elements median %.1f ms, 10,000 elements median "
                     "%.1f ms (%.1fx)\n",
                     firefoxSmall, firefoxLarge, firefoxLarge / firefoxSmall);
+    for (const int browser : {0, 1})
+        for (const int n : {1000, 10000}) {
+            const std::string key = "BM_Snapshot/browser:" + std::to_string(browser) +
+                                    "/elements:" + std::to_string(n) + "/evidence:";
+            const double names = reporter.medians[key + "0"];
+            const double evidence = reporter.medians[key + "1"];
+            if (names > 0 && evidence > 0)
+                std::printf("%s snapshot, %d elements: names only median %.1f ms, with evidence "
+                            "%.1f ms (%.2fx); fastest %.1f / %.1f ms\n",
+                            browser ? "Firefox" : "Chromium", n, names, evidence, evidence / names,
+                            reporter.minima[key + "0"], reporter.minima[key + "1"]);
+        }
     const double floorSmall = reporter.medians["BM_Floor/1000"];
     const double floorLarge = reporter.medians["BM_Floor/10000"];
     if (small > 0 && floorSmall > 0 && floorLarge > 0) {

@@ -77,6 +77,8 @@ void readSettingValues(const SettingsStore& store, Settings& settings) {
         settings.browserEndpoint = v->trimmed();
     if (const auto v = nonEmpty(store, "FillBrowser"))
         settings.fillBrowser = *v;
+    if (const auto v = nonEmpty(store, "FieldRecognition"))
+        settings.fieldRecognition = *v;
 }
 
 void readSettings(const SettingsStore& store, Settings& settings, RecordTable& table,
@@ -119,6 +121,7 @@ void writeSettings(SettingsStore& store, const Settings& settings, const RecordT
     store.write(name("PadmapURL"), settings.padmapUrl);
     store.write(name("BrowserEndpoint"), settings.browserEndpoint);
     store.write(name("FillBrowser"), settings.fillBrowser);
+    store.write(name("FieldRecognition"), settings.fieldRecognition);
     store.write(name("NotesX"), QString::number(settings.notesX));
     store.write(name("NotesY"), QString::number(settings.notesY));
     store.write(name("NotesW"), QString::number(settings.notesWidth));

@@ -30,6 +30,9 @@ struct Settings {
     // Which browser "Open browser for form filling" starts: "Automatic",
     // "Chromium" or "Firefox".
     QString fillBrowser = QStringLiteral("Automatic");
+    // How the fill recognises form fields: "Smart" (what a person reads
+    // about each field) or "Names" (NAME and TYPE only).
+    QString fieldRecognition = QStringLiteral("Smart");
 };
 
 // The main window's remembered edges, when the store held valid ones.
@@ -39,7 +42,8 @@ struct WindowPlace {
 };
 
 // Reads the settings themselves: the sites and PADmap addresses, the six
-// flags, the browser endpoint and the browser to open. Missing or empty values keep what is there;
+// flags, the browser endpoint, the browser to open and the way fields are
+// recognised. Missing or empty values keep what is there;
 // a flag is on exactly when its value is "1".
 void readSettingValues(const SettingsStore& store, Settings& settings);
 

@@ -80,6 +80,19 @@ OptionsDialog::OptionsDialog(Settings& settings, Shell& shell, Dialogs& dialogs,
                                 QStringLiteral("Chromium"));
     m_fillBrowserCombo->addItem(QStringLiteral("Firefox"), QStringLiteral("Firefox"));
     fillBrowserLabel->setBuddy(m_fillBrowserCombo);
+    auto* recognitionLabel = new QLabel(QStringLiteral("Recognise form fields by"));
+    named(recognitionLabel, "recognitionLabel");
+    m_recognitionCombo = new QComboBox;
+    named(m_recognitionCombo, "recognitionCombo");
+    m_recognitionCombo->addItem(QStringLiteral("Smart: labels, captions and names"),
+                                QStringLiteral("Smart"));
+    m_recognitionCombo->addItem(QStringLiteral("Names: field names only"), QStringLiteral("Names"));
+    const QString recognitionHint =
+        QStringLiteral("Smart reads each field's label, caption, hint and choices; Names reads "
+                       "only the field's name and type");
+    m_recognitionCombo->setToolTip(recognitionHint);
+    recognitionLabel->setToolTip(recognitionHint);
+    recognitionLabel->setBuddy(m_recognitionCombo);
 
     auto* okButton = new QPushButton(QStringLiteral("&Ok"));
     named(okButton, "okButton");
@@ -95,10 +108,13 @@ OptionsDialog::OptionsDialog(Settings& settings, Shell& shell, Dialogs& dialogs,
     indented->addSpacing(24);
     indented->addWidget(m_padWarningsCheck);
     group->addLayout(indented);
-    auto* fillBrowser = new QHBoxLayout;
-    fillBrowser->addWidget(fillBrowserLabel);
-    fillBrowser->addWidget(m_fillBrowserCombo, 1);
-    group->addLayout(fillBrowser);
+    auto* choices = new QGridLayout;
+    choices->addWidget(fillBrowserLabel, 0, 0);
+    choices->addWidget(m_fillBrowserCombo, 0, 1);
+    choices->addWidget(recognitionLabel, 1, 0);
+    choices->addWidget(m_recognitionCombo, 1, 1);
+    choices->setColumnStretch(1, 1);
+    group->addLayout(choices);
 
     auto* padmap = new QHBoxLayout;
     padmap->addWidget(padmapUrlLabel);
@@ -152,6 +168,8 @@ void OptionsDialog::showSettings() {
     m_padmapUrlEdit->setText(m_settings.padmapUrl);
     m_fillBrowserCombo->setCurrentIndex(
         std::max(0, m_fillBrowserCombo->findData(m_settings.fillBrowser)));
+    m_recognitionCombo->setCurrentIndex(
+        std::max(0, m_recognitionCombo->findData(m_settings.fieldRecognition)));
 }
 
 void OptionsDialog::updatePadWarningsEnabled() {
@@ -171,6 +189,7 @@ void OptionsDialog::acceptSettings() {
     m_settings.showFillProgress = m_showProgressCheck->isChecked();
     m_settings.padmapUrl = trimmedPadmapUrl(m_padmapUrlEdit->text());
     m_settings.fillBrowser = m_fillBrowserCombo->currentData().toString();
+    m_settings.fieldRecognition = m_recognitionCombo->currentData().toString();
     accept();
 }
 

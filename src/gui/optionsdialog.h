@@ -1,5 +1,5 @@
-// The options dialog: the on/off settings, the PADmap address and the
-// browser to open for form filling. It keeps
+// The options dialog: the on/off settings, the PADmap address, the
+// browser to open for form filling and how form fields are recognised. It keeps
 // nothing of its own; it shows the settings each time it opens and writes
 // them back on Ok.
 #pragma once
@@ -45,4 +45,5 @@ private:
     QCheckBox* m_padWarningsCheck;
     QLineEdit* m_padmapUrlEdit;
     QComboBox* m_fillBrowserCombo;
+    QComboBox* m_recognitionCombo;
 };

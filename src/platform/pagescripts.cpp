@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace pagescripts {
 
@@ -13,31 +14,397 @@ QString isolatedWorldName() {
 // Runs with `this` unbound, in a world that shares the page's DOM but none
 // of its scripts, so the page cannot replace what is called here.
 QString snapshotFunction() {
-    return QStringLiteral(R"JS(function () {
+    return QStringLiteral(R"JS(function (payload) {
   const doc = document;
   if (!doc || !(doc.documentElement instanceof HTMLElement))
     return JSON.stringify({ html: false, contentType: doc ? String(doc.contentType) : '' });
+  let evidence = false;
+  try {
+    evidence = typeof payload === 'string' && JSON.parse(payload).evidence === true;
+  } catch (err) {
+    evidence = false;
+  }
   const textTypes = new Set(['text', 'search', 'url', 'tel', 'email', 'password', 'number']);
   // The form elements of `document.all`, in the same order, found without
   // touching (and wrapping for this world) every other element.
   const fields = doc.querySelectorAll('input, textarea, select');
   const n = fields.length;
   const items = [];
+  if (!evidence) {
+    for (let i = 0; i < n; i++) {
+      const e = fields[i];
+      let textEdit;
+      if (e instanceof HTMLInputElement)
+        textEdit = textTypes.has(e.type);
+      else if (e instanceof HTMLTextAreaElement)
+        textEdit = true;
+      else if (e instanceof HTMLSelectElement)
+        textEdit = false;
+      else
+        continue;
+      items.push([i, e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', textEdit]);
+    }
+    return JSON.stringify({ html: true, items: items });
+  }
+
+  // What a person reads about each element. Every text has its blanks
+  // collapsed and a bound on its length; nothing here asks for computed
+  // styles, so the page is laid out once, by the first visibility test.
+  const blanks = /\s+/g;
+  const wordy = /[\p{L}\p{N}]/u;
+  const clean = (s, max) => {
+    if (s === null || s === undefined || s === '')
+      return '';
+    s = String(s);
+    if (s.length > max * 4)
+      s = s.slice(0, max * 4);
+    s = s.replace(blanks, ' ').trim();
+    return s.length > max ? s.slice(0, max).trim() : s;
+  };
+  // The end of a text, nearest the element it stands before.
+  const tail = (s, max) => {
+    s = String(s ?? '').replace(blanks, ' ').trim();
+    if (s.length <= max)
+      return s;
+    s = s.slice(-max);
+    const space = s.indexOf(' ');
+    return (space > 0 && space < max / 2 ? s.slice(space + 1) : s).trim();
+  };
+  const unread = new Set(['script', 'style', 'noscript', 'template', 'select', 'textarea', 'option',
+                          'button', 'datalist']);
+  const inline = new Set(['span', 'b', 'i', 'em', 'strong', 'font', 'a', 'u', 'small', 'big', 'sup',
+                          'sub', 'abbr', 'code', 'label', 'nobr', 'tt', 's', 'mark', 'q', 'cite']);
+  const blocks = new Set(['div', 'p', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'li', 'ul', 'ol', 'dl',
+                          'dt', 'dd', 'td', 'th', 'tr', 'table', 'tbody', 'thead', 'section',
+                          'article', 'header', 'footer', 'legend', 'center', 'pre', 'blockquote',
+                          'form', 'fieldset', 'hr']);
+  // Where looking back for a caption ends: a caption does not reach out of these.
+  const bounds = new Set(['form', 'fieldset', 'body', 'html', 'table', 'tbody', 'thead', 'tfoot',
+                          'tr', 'td', 'th', 'ul', 'ol', 'dl', 'dt', 'dd', 'li', 'label', 'legend']);
+  const isControl = (e) => {
+    const tag = e.localName;
+    return (tag === 'input' && e.type !== 'hidden') || tag === 'select' || tag === 'textarea' ||
+           tag === 'button';
+  };
+  const holdsControl = (e) =>
+    e.firstElementChild !== null &&
+    e.querySelector('input:not([type=hidden]), select, textarea, button') !== null;
+  // The text a node shows, without what its controls hold; stops early
+  // once it has more than `max` characters.
+  let textOut = '', textMax = 0;
+  const walkText = (parent) => {
+    for (let c = parent.firstChild; c && textOut.length <= textMax; c = c.nextSibling) {
+      if (c.nodeType === 3) {
+        textOut += c.data;
+      } else if (c.nodeType === 1 && !unread.has(c.localName)) {
+        const spaced = !inline.has(c.localName);
+        if (spaced)
+          textOut += ' ';
+        walkText(c);
+        if (spaced)
+          textOut += ' ';
+      }
+    }
+  };
+  const textOf = (node, max) => {
+    if (node.nodeType === 3)
+      return node.data;
+    textOut = '';
+    textMax = max;
+    walkText(node);
+    return textOut;
+  };
+
+  const labelsFor = new Map();
+  for (const label of doc.querySelectorAll('label[for]')) {
+    const text = clean(textOf(label, 400), 200);
+    if (!text)
+      continue;
+    const key = label.getAttribute('for');
+    const known = labelsFor.get(key);
+    labelsFor.set(key, known ? known + ' | ' + text : text);
+  }
+  const formIndex = new Map();
+  for (let f = 0; f < doc.forms.length; f++)
+    formIndex.set(doc.forms[f], f);
+  // The nearest table cell, definition, label and fieldset around the
+  // element being read, found in one walk up, and whether a disabled
+  // fieldset disables it (all but what the fieldset's first legend holds).
+  let cellAround = null, ddAround = null, labelAround = null, setAround = null;
+  let setDisables = false;
+  const firstLegend = (set) => {
+    for (let c = set.firstElementChild; c; c = c.nextElementSibling)
+      if (c.localName === 'legend')
+        return c;
+    return null;
+  };
+  const walkUp = (e) => {
+    cellAround = ddAround = labelAround = setAround = null;
+    setDisables = false;
+    let child = e;
+    for (let p = e.parentElement; p; child = p, p = p.parentElement) {
+      const tag = p.localName;
+      if (tag === 'td' || tag === 'th') {
+        if (!cellAround)
+          cellAround = p;
+      } else if (tag === 'dd') {
+        if (!ddAround)
+          ddAround = p;
+      } else if (tag === 'label') {
+        if (!labelAround)
+          labelAround = p;
+      } else if (tag === 'fieldset') {
+        if (!setAround)
+          setAround = p;
+        if (!setDisables && p.disabled &&
+            !(child.localName === 'legend' && firstLegend(p) === child))
+          setDisables = true;
+      } else if (tag === 'body') {
+        break;
+      }
+    }
+  };
+  const legends = new Map();
+  const legendOf = () => {
+    const set = setAround;
+    if (!set)
+      return '';
+    let text = legends.get(set);
+    if (text === undefined) {
+      const legend = firstLegend(set);
+      text = legend ? clean(textOf(legend, 240), 120) : '';
+      legends.set(set, text);
+    }
+    return text;
+  };
+  const byIds = (ids) => {
+    const out = [];
+    for (const id of ids.split(/\s+/)) {
+      const target = id ? doc.getElementById(id) : null;
+      if (target)
+        out.push(textOf(target, 400));
+    }
+    return clean(out.join(' '), 200);
+  };
+
+  // The text just before `node` among its siblings: the words between the
+  // previous control (or a break, or a block) and it. `beforeStops` says
+  // that the search must not go on above: a control or another control's
+  // label came first.
+  let beforeStops = false;
+  const textBefore = (node, ownId) => {
+    beforeStops = true;
+    let out = '';
+    for (let s = node.previousSibling; s && out.length <= 160; s = s.previousSibling) {
+      if (s.nodeType === 3) {
+        out = s.data + ' ' + out;
+        continue;
+      }
+      if (s.nodeType !== 1)
+        continue;
+      const tag = s.localName;
+      if (unread.has(tag) && tag !== 'select' && tag !== 'textarea' && tag !== 'button')
+        continue;
+      if (tag === 'input' && s.type === 'hidden')
+        continue;
+      if (isControl(s) || holdsControl(s))
+        return out;
+      if (tag === 'label' && s.hasAttribute('for') && s.getAttribute('for') !== ownId)
+        return out;
+      if (tag === 'br') {
+        if (wordy.test(out))
+          break;
+        continue;
+      }
+      if (blocks.has(tag)) {
+        if (wordy.test(out))
+          break;
+        const text = clean(textOf(s, 400), 400);
+        // A paragraph of instructions is not a caption.
+        if (text.length > 80)
+          return out;
+        out = text + ' ' + out;
+        if (wordy.test(out))
+          break;
+        continue;
+      }
+      out = textOf(s, 400) + ' ' + out;
+    }
+    beforeStops = false;
+    return out;
+  };
+  // The caption of a table cell's control: the nearest cell before it that
+  // says something, the row's header cell, or the one cell of the row above
+  // in a table that puts each caption on a row of its own.
+  const cellCaption = (cell) => {
+    for (let p = cell.previousElementSibling; p; p = p.previousElementSibling) {
+      const text = clean(textOf(p, 400), 400);
+      if (wordy.test(text))
+        return text.length <= 80 ? text : '';
+    }
+    const row = cell.parentElement;
+    if (!row)
+      return '';
+    for (let c = row.firstElementChild; c; c = c.nextElementSibling)
+      if (c !== cell && c.localName === 'th') {
+        const text = clean(textOf(c, 160), 80);
+        if (wordy.test(text))
+          return text;
+      }
+    const above = row.previousElementSibling;
+    if (row.children.length === 1 && above && above.children.length === 1 && !holdsControl(above)) {
+      const text = clean(textOf(above, 400), 400);
+      if (wordy.test(text) && text.length <= 80)
+        return text;
+    }
+    return '';
+  };
+  const captionOf = (e) => {
+    const cell = cellAround;
+    if (cell) {
+      const text = cellCaption(cell);
+      if (text)
+        return text;
+    }
+    const dd = ddAround;
+    if (dd) {
+      for (let p = dd.previousElementSibling; p; p = p.previousElementSibling)
+        if (p.localName === 'dt') {
+          const text = clean(textOf(p, 160), 80);
+          if (wordy.test(text))
+            return text;
+          break;
+        }
+    }
+    let node = e;
+    for (let depth = 0; depth < 4; depth++) {
+      const text = tail(textBefore(node, e.id), 80);
+      if (wordy.test(text))
+        return text;
+      const parent = node.parentElement;
+      if (beforeStops || !parent || bounds.has(parent.localName))
+        return '';
+      node = parent;
+    }
+    return '';
+  };
+  // The short text just after the element, up to the next control or
+  // break; in a table, else the next cell's.
+  const textAfter = (e) => {
+    let out = '';
+    for (let s = e.nextSibling; s && out.length <= 80; s = s.nextSibling) {
+      if (s.nodeType === 3) {
+        out += s.data;
+        continue;
+      }
+      if (s.nodeType !== 1)
+        continue;
+      const tag = s.localName;
+      if (unread.has(tag) && tag !== 'select' && tag !== 'textarea' && tag !== 'button')
+        continue;
+      if (tag === 'input' && s.type === 'hidden')
+        continue;
+      if (isControl(s) || tag === 'br' || blocks.has(tag) || holdsControl(s))
+        break;
+      out += ' ' + textOf(s, 80);
+    }
+    out = clean(out, 200);
+    const parent = e.parentElement;
+    if (!out && parent && parent.localName === 'td') {
+      const next = parent.nextElementSibling;
+      if (next && !holdsControl(next))
+        out = clean(textOf(next, 80), 200);
+    }
+    return out.length <= 40 ? out : '';
+  };
+  const canCheck = typeof Element.prototype.checkVisibility === 'function';
+  const visibilityTest = { visibilityProperty: true, checkVisibilityCSS: true };
+  const visibleOf = (e) => {
+    if (e.localName === 'input' && e.type === 'hidden')
+      return false;
+    // No box (display:none here or above), or visibility:hidden.
+    if (canCheck)
+      return e.checkVisibility(visibilityTest);
+    return e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+  };
+  const optionsOf = (list) => {
+    const out = [];
+    const options = list.options;
+    const m = Math.min(options.length, 1000);
+    for (let k = 0; k < m; k++) {
+      const o = options[k];
+      const group = o.parentElement;
+      out.push([o.value, clean(o.text, 200), o.selected,
+                o.disabled || (group !== null && group.localName === 'optgroup' && group.disabled)]);
+    }
+    return out;
+  };
+
   for (let i = 0; i < n; i++) {
     const e = fields[i];
-    let textEdit;
-    if (e instanceof HTMLInputElement)
+    let textEdit, kind;
+    if (e instanceof HTMLInputElement) {
       textEdit = textTypes.has(e.type);
-    else if (e instanceof HTMLTextAreaElement)
+      kind = 0;
+    } else if (e instanceof HTMLTextAreaElement) {
       textEdit = true;
-    else if (e instanceof HTMLSelectElement)
+      kind = 1;
+    } else if (e instanceof HTMLSelectElement) {
       textEdit = false;
-    else
+      kind = 2;
+    } else {
       continue;
-    items.push([i, e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', textEdit]);
+    }
+    const id = e.id;
+    // A hidden input shows nothing and takes nothing from a person.
+    if (kind === 0 && e.type === 'hidden') {
+      const owner = e.form;
+      items.push([i, e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', textEdit,
+                  id.slice(0, 200), '', '', '', '', '', '', '', '', -1,
+                  e.disabled ? 2 : 0, String(e.value).slice(0, 2000),
+                  owner ? formIndex.get(owner) ?? -1 : -1, []]);
+      continue;
+    }
+    let labels = '';
+    if (id) {
+      const known = labelsFor.get(id);
+      if (known && doc.getElementById(id) === e)
+        labels = known;
+    }
+    walkUp(e);
+    const wrapping = labelAround;
+    if (wrapping && !wrapping.hasAttribute('for') && wrapping.control === e) {
+      const text = clean(textOf(wrapping, 400), 200);
+      if (text)
+        labels = labels ? labels + ' | ' + text : text;
+    }
+    let aria = clean(e.getAttribute('aria-label'), 200);
+    const labelledBy = e.getAttribute('aria-labelledby');
+    if (labelledBy) {
+      const text = byIds(labelledBy);
+      if (text)
+        aria = aria ? aria + ' | ' + text : text;
+    }
+    const maxLength = kind === 2 ? -1 : e.maxLength;
+    const flags = (kind !== 2 && e.readOnly ? 1 : 0) | (e.disabled || setDisables ? 2 : 0) |
+                  (visibleOf(e) ? 4 : 0) | (kind === 2 && e.multiple ? 8 : 0);
+    const value = kind === 0 && e.type === 'password' ? '' : String(e.value).slice(0, 2000);
+    const owner = e.form;
+    const form = owner ? formIndex.get(owner) ?? -1 : -1;
+    items.push([i, e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', textEdit,
+                id.slice(0, 200), labels, aria,
+                clean(e.getAttribute('title'), 200), clean(e.getAttribute('placeholder'), 200),
+                captionOf(e), legendOf(), textAfter(e),
+                clean(e.getAttribute('autocomplete'), 100), maxLength >= 0 ? maxLength : -1,
+                flags, value, form, kind === 2 ? optionsOf(e) : []]);
   }
   return JSON.stringify({ html: true, items: items });
 })JS");
+}
+
+QString snapshotArgument(bool evidence) {
+    return evidence ? QStringLiteral(R"({"evidence":true})")
+                    : QStringLiteral(R"({"evidence":false})");
 }
 
 // Values are set through the element prototype's own setter, then `input`
@@ -54,10 +421,15 @@ QString writeFunction() {
   const inputSet = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
   const textAreaSet = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
   const selectSet = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;
+  const announce = (e) => {
+    e.dispatchEvent(new Event('input', { bubbles: true, composed: true }));
+    e.dispatchEvent(new Event('change', { bubbles: true }));
+  };
   const codes = [];
   for (let k = 0; k < items.length; k++) {
     const item = items[k];
     const index = item[0], tag = item[1], name = item[2], value = item[3], isSelect = item[4];
+    const chosen = item[5];
     try {
       const e = fields[index];
       if (!e || e.tagName !== tag || (e.getAttribute('name') ?? '') !== name) {
@@ -69,6 +441,40 @@ QString writeFunction() {
                 : e instanceof HTMLSelectElement ? selectSet : null;
       if (!set || isSelect !== (set === selectSet)) {
         codes.push(2);
+        continue;
+      }
+      // What the user cannot change is not changed here either.
+      if (e.readOnly === true || e.matches(':disabled')) {
+        codes.push(4);
+        continue;
+      }
+      if (isSelect && Array.isArray(chosen)) {
+        // Several options at once: exactly those of the list, decided
+        // before any is assigned (a list with none chosen would choose its
+        // first option by itself while being assigned).
+        const options = e.options;
+        const wanted = new Set(chosen);
+        // The option of the first value the list has, for a list of one choice.
+        let first = -1;
+        for (let v = 0; v < chosen.length && first < 0; v++)
+          for (let o = 0; o < options.length && first < 0; o++)
+            if (options[o].value === chosen[v])
+              first = o;
+        if (first < 0) {
+          codes.push(4);
+          continue;
+        }
+        if (e.multiple) {
+          const take = [];
+          for (let o = 0; o < options.length; o++)
+            take.push(wanted.has(options[o].value));
+          for (let o = 0; o < options.length; o++)
+            options[o].selected = take[o];
+        } else {
+          e.selectedIndex = first;
+        }
+        announce(e);
+        codes.push(1);
         continue;
       }
       // A list without the value keeps the choice it has; setting it would
@@ -83,12 +489,20 @@ QString writeFunction() {
           continue;
         }
       }
+      const before = e.value;
       set.call(e, value);
-      e.dispatchEvent(new Event('input', { bubbles: true, composed: true }));
-      e.dispatchEvent(new Event('change', { bubbles: true }));
+      announce(e);
       // A field that ends up empty did not take the value (a number field
-      // given text, or a page that cleared it).
-      codes.push(!isSelect && value.trim() !== '' && e.value === '' ? 4 : 1);
+      // given text, or a page that cleared it): it gets back what it held.
+      if (!isSelect && value.trim() !== '' && e.value === '') {
+        if (before !== '') {
+          set.call(e, before);
+          announce(e);
+        }
+        codes.push(4);
+      } else {
+        codes.push(1);
+      }
     } catch (err) {
       codes.push(3);
     }
@@ -109,6 +523,77 @@ QString formValuesFunction() {
 })JS");
 }
 
+namespace {
+
+// Positions in a snapshot item; the evidence follows the first five only
+// when the snapshot was asked for it.
+enum ItemField {
+    ItemIndex,
+    ItemTag,
+    ItemName,
+    ItemType,
+    ItemTextEdit,
+    ItemId,
+    ItemLabels,
+    ItemAria,
+    ItemTitle,
+    ItemPlaceholder,
+    ItemCaption,
+    ItemLegend,
+    ItemAfter,
+    ItemAutocomplete,
+    ItemMaxLength,
+    ItemFlags,
+    ItemValue,
+    ItemForm,
+    ItemOptions,
+};
+
+enum ItemFlag { FlagReadOnly = 1, FlagDisabled = 2, FlagVisible = 4, FlagMultiple = 8 };
+
+// A number the page wrote; `fallback` for anything that is not a whole
+// number in range.
+int wholeNumber(const QJsonValue& v, int fallback) {
+    if (!v.isDouble())
+        return fallback;
+    const double d = v.toDouble();
+    if (!(d >= -2147483648.0 && d <= 2147483647.0) || d != double(qint64(d)))
+        return fallback;
+    return int(d);
+}
+
+void readEvidence(const QJsonArray& a, formfill::ElementSnapshot& e) {
+    e.id = a.at(ItemId).toString();
+    e.labels = a.at(ItemLabels).toString();
+    e.ariaLabel = a.at(ItemAria).toString();
+    e.title = a.at(ItemTitle).toString();
+    e.placeholder = a.at(ItemPlaceholder).toString();
+    e.caption = a.at(ItemCaption).toString();
+    e.legend = a.at(ItemLegend).toString();
+    e.after = a.at(ItemAfter).toString();
+    e.autocomplete = a.at(ItemAutocomplete).toString();
+    e.maxLength = std::max(-1, wholeNumber(a.at(ItemMaxLength), -1));
+    // Flags out of their range read as those of an element with none.
+    int flags = a.size() > ItemFlags ? wholeNumber(a.at(ItemFlags), FlagVisible) : FlagVisible;
+    if (flags < 0 || flags > (FlagReadOnly | FlagDisabled | FlagVisible | FlagMultiple))
+        flags = FlagVisible;
+    e.readOnly = (flags & FlagReadOnly) != 0;
+    e.disabled = (flags & FlagDisabled) != 0;
+    e.visible = (flags & FlagVisible) != 0;
+    e.multiple = (flags & FlagMultiple) != 0;
+    e.value = a.at(ItemValue).toString();
+    e.form = std::max(-1, wholeNumber(a.at(ItemForm), -1));
+    const QJsonArray options = a.at(ItemOptions).toArray();
+    e.options.reserve(options.size());
+    for (const QJsonValue& v : options) {
+        const QJsonArray o = v.toArray();
+        e.options.append(
+            {o.at(0).toString(), o.at(1).toString(), o.at(2).toBool(), o.at(3).toBool()});
+    }
+}
+
+} // namespace
+
 formfill::Snapshot parseSnapshot(const QString& json) {
     using formfill::Snapshot;
     Snapshot s;
@@ -123,16 +608,27 @@ formfill::Snapshot parseSnapshot(const QString& json) {
     s.elements.reserve(items.size());
     for (const QJsonValue& v : items) {
         const QJsonArray a = v.toArray();
-        s.elements.append({a.at(0).toInt(), a.at(1).toString(), a.at(2).toString(),
-                           a.at(3).toString(), a.at(4).toBool()});
+        formfill::ElementSnapshot e;
+        e.index = a.at(ItemIndex).toInt();
+        e.tag = a.at(ItemTag).toString();
+        e.name = a.at(ItemName).toString();
+        e.type = a.at(ItemType).toString();
+        e.textEdit = a.at(ItemTextEdit).toBool();
+        if (a.size() > ItemId)
+            readEvidence(a, e);
+        s.elements.append(std::move(e));
     }
     return s;
 }
 
 QString writeArgument(const QList<formfill::WriteItem>& items) {
     QJsonArray payload;
-    for (const formfill::WriteItem& item : items)
-        payload.append(QJsonArray{item.index, item.tag, item.name, item.value, item.selectList});
+    for (const formfill::WriteItem& item : items) {
+        QJsonArray entry{item.index, item.tag, item.name, item.value, item.selectList};
+        if (item.selectList && !item.selectValues.isEmpty())
+            entry.append(QJsonArray::fromStringList(item.selectValues));
+        payload.append(entry);
+    }
     return QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
 }
 

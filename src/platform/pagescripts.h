@@ -10,15 +10,26 @@
 
 namespace pagescripts {
 
-// Returns a JSON text {"html": bool, "items": [[index, tag, name, type,
-// textEdit], ...]} listing the inputs, text areas and selection lists of
-// the document's `all` collection in order; `index` counts the document's
-// input, textarea and select elements, as the write function finds them.
+// Takes one argument, snapshotArgument(), and returns a JSON text
+// {"html": bool, "items": [[index, tag, name, type, textEdit], ...]}
+// listing the inputs, text areas and selection lists of the document's
+// `all` collection in order; `index` counts the document's input, textarea
+// and select elements, as the write function finds them. With evidence
+// each item goes on with [id, labels, ariaLabel, title, placeholder,
+// caption, legend, after, autocomplete, maxLength, flags, value, form,
+// options]: flags 1 read-only, 2 disabled, 4 visible, 8 multiple; options
+// [[value, text, selected, disabled], ...] (see ElementSnapshot).
 QString snapshotFunction();
 
-// Takes one argument, a JSON text [[index, tag, name, value, isSelect],
-// ...], and returns a JSON text with one code per item: 1 written, 2 the
-// element changed, 3 the write failed.
+// The snapshot function's argument: whether it gathers the evidence.
+QString snapshotArgument(bool evidence);
+
+// Takes one argument, a JSON text [[index, tag, name, value, isSelect
+// (, values)], ...], and returns a JSON text with one code per item: 1
+// written, 2 the element changed, 3 the write failed, 4 refused: a list
+// without any of the values (left as it was), a read-only or disabled
+// element (left alone), or a field that came out empty (given back what
+// it held). `values`, for a list, chooses exactly those options.
 QString writeFunction();
 
 // Returns a JSON text [[tag, name, type, value], ...] with the current value
@@ -33,7 +44,8 @@ QString isolatedWorldName();
 // function writes) with the content type in `error`.
 formfill::Snapshot parseSnapshot(const QString& json);
 
-// The one argument of the write function for `items`.
+// The one argument of the write function for `items`. A list item with
+// selectValues chooses exactly those options; without, the one of `value`.
 QString writeArgument(const QList<formfill::WriteItem>& items);
 
 // What the write function returned, as one outcome for each of `count`

@@ -18,6 +18,8 @@ private slots:
     void writeAfterRun();
     void padmapAddress_data();
     void padmapAddress();
+    void fieldRecognition_data();
+    void fieldRecognition();
 };
 
 void TestSettings::readRules_data() {
@@ -132,6 +134,7 @@ void TestSettings::writeAfterRun() {
         {QStringLiteral("PadmapURL"), QStringLiteral("https://example.org/padmap.txt")},
         {QStringLiteral("BrowserEndpoint"), QString()},
         {QStringLiteral("FillBrowser"), QStringLiteral("Automatic")},
+        {QStringLiteral("FieldRecognition"), QStringLiteral("Smart")},
         {QStringLiteral("NotesX"), QStringLiteral("-1")},
         {QStringLiteral("NotesY"), QStringLiteral("0")},
         {QStringLiteral("NotesW"), QStringLiteral("0")},
@@ -182,6 +185,32 @@ void TestSettings::padmapAddress() {
     QFETCH(bool, opens);
     QCOMPARE(trimmedPadmapUrl(typed), stored);
     QCOMPARE(isPadmapTextFile(typed), opens);
+}
+
+// "FieldRecognition": "Smart" until a value is stored; a stored value is
+// read as it is, and written back as read.
+void TestSettings::fieldRecognition_data() {
+    QTest::addColumn<QString>("stored"); // null: no value
+    QTest::addColumn<QString>("read");
+    QTest::newRow("none") << QString() << QStringLiteral("Smart");
+    QTest::newRow("empty") << QStringLiteral("") << QStringLiteral("Smart");
+    QTest::newRow("Names") << QStringLiteral("Names") << QStringLiteral("Names");
+    QTest::newRow("Smart") << QStringLiteral("Smart") << QStringLiteral("Smart");
+}
+
+void TestSettings::fieldRecognition() {
+    QFETCH(QString, stored);
+    QFETCH(QString, read);
+    MemorySettingsStore store;
+    if (!stored.isNull())
+        store.values.insert(QStringLiteral("FieldRecognition"), stored);
+    Settings settings;
+    readSettingValues(store, settings);
+    QCOMPARE(settings.fieldRecognition, read);
+
+    MemorySettingsStore written;
+    writeSettings(written, settings, RecordTable(), 0, 0);
+    QCOMPARE(written.values.value(QStringLiteral("FieldRecognition")), read);
 }
 
 QTEST_MAIN(TestSettings)

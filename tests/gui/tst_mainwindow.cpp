@@ -100,8 +100,8 @@ private slots:
     void optionsApplyAndCancel();
     void padmapButtonOpensWebAddresses_data();
     void padmapButtonOpensWebAddresses();
-    void browserToOpenInOptions_data();
-    void browserToOpenInOptions();
+    void choicesInOptions_data();
+    void choicesInOptions();
     void hintsOffShowsNoTooltip();
     void settingsWrittenAtEnd();
     void reportAndPost();
@@ -828,35 +828,61 @@ void TestMainWindow::padmapButtonOpensWebAddresses() {
     QCOMPARE(dialogs.titles(), message.isEmpty() ? QStringList() : QStringList{message});
 }
 
-// The browser "Open browser for form filling" starts: shown as stored (an
-// unknown value as automatic) and stored as chosen on Ok.
-void TestMainWindow::browserToOpenInOptions_data() {
+// The choices of the options dialog that are stored as names: the browser
+// "Open browser for form filling" starts and the way form fields are
+// recognised. Shown as stored (an unknown value as the first choice) and
+// stored as chosen on Ok.
+using SettingsText = QString Settings::*;
+Q_DECLARE_METATYPE(SettingsText)
+
+void TestMainWindow::choicesInOptions_data() {
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<SettingsText>("setting");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("default, Firefox chosen")
-        << QStringLiteral("Automatic") << QStringLiteral("Automatic") << QStringLiteral("Firefox");
-    QTest::newRow("Firefox, Chromium chosen")
-        << QStringLiteral("Firefox") << QStringLiteral("Firefox") << QStringLiteral("Chromium");
-    QTest::newRow("unknown value, automatic chosen")
-        << QStringLiteral("Opera") << QStringLiteral("Automatic") << QStringLiteral("Automatic");
+    const QString browser = QStringLiteral("fillBrowserCombo");
+    const QString recognition = QStringLiteral("recognitionCombo");
+    QTest::newRow("browser: default, Firefox chosen")
+        << browser << &Settings::fillBrowser << QStringLiteral("Automatic")
+        << QStringLiteral("Automatic") << QStringLiteral("Firefox");
+    QTest::newRow("browser: Firefox, Chromium chosen")
+        << browser << &Settings::fillBrowser << QStringLiteral("Firefox")
+        << QStringLiteral("Firefox") << QStringLiteral("Chromium");
+    QTest::newRow("browser: unknown value, automatic chosen")
+        << browser << &Settings::fillBrowser << QStringLiteral("Opera")
+        << QStringLiteral("Automatic") << QStringLiteral("Automatic");
+    QTest::newRow("recognition: default, Names chosen")
+        << recognition << &Settings::fieldRecognition << QStringLiteral("Smart")
+        << QStringLiteral("Smart") << QStringLiteral("Names");
+    QTest::newRow("recognition: Names, Smart chosen")
+        << recognition << &Settings::fieldRecognition << QStringLiteral("Names")
+        << QStringLiteral("Names") << QStringLiteral("Smart");
+    QTest::newRow("recognition: unknown value, shown as Smart")
+        << recognition << &Settings::fieldRecognition << QStringLiteral("Guess")
+        << QStringLiteral("Smart") << QStringLiteral("Names");
 }
 
-void TestMainWindow::browserToOpenInOptions() {
+void TestMainWindow::choicesInOptions() {
+    QFETCH(QString, combo);
+    QFETCH(SettingsText, setting);
     QFETCH(QString, stored);
     QFETCH(QString, shown);
     QFETCH(QString, chosen);
     Settings settings;
-    settings.fillBrowser = stored;
+    settings.*setting = stored;
     ScriptedShell shell;
     RecordingDialogs dialogs;
     OptionsDialog options(settings, shell, dialogs);
     options.show();
-    auto* combo = options.findChild<QComboBox*>(QStringLiteral("fillBrowserCombo"));
-    QCOMPARE(combo->currentData().toString(), shown);
-    combo->setCurrentIndex(combo->findData(chosen));
+    auto* box = options.findChild<QComboBox*>(combo);
+    QVERIFY(box);
+    QCOMPARE(box->currentData().toString(), shown);
+    const int index = box->findData(chosen);
+    QVERIFY(index >= 0);
+    box->setCurrentIndex(index);
     options.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
-    QCOMPARE(settings.fillBrowser, chosen);
+    QCOMPARE(settings.*setting, chosen);
 }
 
 void TestMainWindow::hintsOffShowsNoTooltip() {

@@ -109,7 +109,7 @@ void Document::call(const QString& functionDeclaration, const QString& argument,
 
 void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
     call(
-        pagescripts::snapshotFunction(), QString(),
+        pagescripts::snapshotFunction(), pagescripts::snapshotArgument(evidenceWanted()),
         [done](bool ok, QString text) {
             done(ok ? pagescripts::parseSnapshot(text) : failedSnapshot(text));
         },

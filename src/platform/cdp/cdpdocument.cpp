@@ -207,14 +207,17 @@ void Document::callInWorld(const QString& functionDeclaration, const QString& ar
 }
 
 void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
-    prepare([this, alive = weak_from_this(), done](bool ok, QString error) {
+    const QString argument = pagescripts::snapshotArgument(evidenceWanted());
+    prepare([this, alive = weak_from_this(), argument, done](bool ok, QString error) {
         if (alive.expired())
             return;
         if (!ok)
             return done(failedSnapshot(error));
         m_connection->send(
             QStringLiteral("Runtime.callFunctionOn"),
-            callParams(pagescripts::snapshotFunction(), m_contextId, {}), m_sessionId,
+            callParams(pagescripts::snapshotFunction(), m_contextId,
+                       QJsonArray{QJsonObject{{QStringLiteral("value"), argument}}}),
+            m_sessionId,
             [done](const Reply& r) {
                 QString value, err;
                 if (!callResult(r, &value, &err))

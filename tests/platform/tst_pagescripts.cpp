@@ -1,0 +1,142 @@
+// Reading what the page functions hand back and writing their arguments,
+// without a browser: the page's text may be anything, and what cannot be
+// read falls back to an element's defaults.
+#include "platform/pagescripts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace formfill;
+
+Q_DECLARE_METATYPE(formfill::WriteItem)
+
+class TestPageScripts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readEvidence();
+    void oddEvidence_data();
+    void oddEvidence();
+    void writeArgument_data();
+    void writeArgument();
+};
+
+// Every piece of evidence lands in its own field.
+void TestPageScripts::readEvidence() {
+    const Snapshot s = pagescripts::parseSnapshot(QStringLiteral(
+        R"j({"html":true,"items":[[3,"SELECT","os","",false,"osid","Platform | OS","Choose",)j"
+        R"j("Your system","pick","System:","Details","(any)","off",12,14,"win8",2,)j"
+        R"j([["win8","Windows 8",true,false],["dos","DOS",false,true]]]]})j"));
+    QCOMPARE(s.status, Snapshot::Status::Ok);
+    QCOMPARE(s.elements.size(), 1);
+    const ElementSnapshot& e = s.elements.at(0);
+    QCOMPARE(e.index, 3);
+    QCOMPARE(e.tag, QStringLiteral("SELECT"));
+    QCOMPARE(e.name, QStringLiteral("os"));
+    QCOMPARE(e.id, QStringLiteral("osid"));
+    QCOMPARE(e.labels, QStringLiteral("Platform | OS"));
+    QCOMPARE(e.ariaLabel, QStringLiteral("Choose"));
+    QCOMPARE(e.title, QStringLiteral("Your system"));
+    QCOMPARE(e.placeholder, QStringLiteral("pick"));
+    QCOMPARE(e.caption, QStringLiteral("System:"));
+    QCOMPARE(e.legend, QStringLiteral("Details"));
+    QCOMPARE(e.after, QStringLiteral("(any)"));
+    QCOMPARE(e.autocomplete, QStringLiteral("off"));
+    QCOMPARE(e.maxLength, 12);
+    // 14: disabled, visible, multiple; not read-only
+    QVERIFY(!e.readOnly);
+    QVERIFY(e.disabled);
+    QVERIFY(e.visible);
+    QVERIFY(e.multiple);
+    QCOMPARE(e.value, QStringLiteral("win8"));
+    QCOMPARE(e.form, 2);
+    QCOMPARE(e.options.size(), 2);
+    QCOMPARE(e.options.at(0).value, QStringLiteral("win8"));
+    QCOMPARE(e.options.at(0).text, QStringLiteral("Windows 8"));
+    QVERIFY(e.options.at(0).selected && !e.options.at(0).disabled);
+    QVERIFY(!e.options.at(1).selected && e.options.at(1).disabled);
+}
+
+// Values of the wrong kind or out of range read as the defaults; an item
+// without evidence (a names-only snapshot) keeps all of them.
+void TestPageScripts::oddEvidence_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<int>("form");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<int>("options");
+    QTest::newRow("names only") << QStringLiteral(R"([0,"INPUT","a","",true])") << -1 << -1 << true
+                                << 0;
+    QTest::newRow("wrong kinds")
+        << QStringLiteral(R"([0,"INPUT","a","",true,5,null,{},[],1,2,3,4,5,"12","x",7,"1",{}])")
+        << -1 << -1 << true << 0;
+    QTest::newRow("out of range")
+        << QStringLiteral(R"([0,"INPUT","a","",true,"","","","","","","","","",1e300,-9,"",-5,[]])")
+        << -1 << -1 << true << 0;
+    QTest::newRow("fractions")
+        << QStringLiteral(R"([0,"INPUT","a","",true,"","","","","","","","","",2.5,0,"",1.5,[]])")
+        << -1 << -1 << false << 0;
+    QTest::newRow("cut short after the id")
+        << QStringLiteral(R"([0,"INPUT","a","",true,"x"])") << -1 << -1 << true << 0;
+    QTest::newRow("odd options")
+        << QStringLiteral(
+               R"([0,"SELECT","a","",false,"","","","","","","","","",-1,4,"",0,[null,7,[1,2]]])")
+        << -1 << 0 << true << 3;
+}
+
+void TestPageScripts::oddEvidence() {
+    QFETCH(QString, item);
+    QFETCH(int, maxLength);
+    QFETCH(int, form);
+    QFETCH(bool, visible);
+    QFETCH(int, options);
+    const Snapshot s = pagescripts::parseSnapshot(QStringLiteral(R"({"html":true,"items":[)") +
+                                                  item + QStringLiteral("]}"));
+    QCOMPARE(s.status, Snapshot::Status::Ok);
+    QCOMPARE(s.elements.size(), 1);
+    const ElementSnapshot& e = s.elements.at(0);
+    QCOMPARE(e.name, QStringLiteral("a"));
+    QCOMPARE(e.maxLength, maxLength);
+    QCOMPARE(e.form, form);
+    QCOMPARE(e.visible, visible);
+    QVERIFY(!e.readOnly && !e.disabled && !e.multiple);
+    QCOMPARE(e.options.size(), options);
+    for (const OptionSnapshot& o : e.options)
+        QVERIFY(o.value.isEmpty() && o.text.isEmpty() && !o.selected && !o.disabled);
+}
+
+// A list's several values travel as a sixth entry; a single value, or a
+// field, has none.
+void TestPageScripts::writeArgument_data() {
+    QTest::addColumn<WriteItem>("item");
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("field")
+        << WriteItem{2, QStringLiteral("INPUT"), QStringLiteral("a"), QStringLiteral("x"), false,
+                     {}}
+        << QStringLiteral(R"([[2,"INPUT","a","x",false]])");
+    QTest::newRow("one option") << WriteItem{3,
+                                             QStringLiteral("SELECT"),
+                                             QStringLiteral("os"),
+                                             QStringLiteral("win8"),
+                                             true,
+                                             {}}
+                                << QStringLiteral(R"([[3,"SELECT","os","win8",true]])");
+    QTest::newRow("several options")
+        << WriteItem{3,
+                     QStringLiteral("SELECT"),
+                     QStringLiteral("os"),
+                     QString(),
+                     true,
+                     QStringList{QStringLiteral("win8"), QStringLiteral("\"mac\"")}}
+        << QStringLiteral(R"([[3,"SELECT","os","",true,["win8","\"mac\""]]])");
+}
+
+void TestPageScripts::writeArgument() {
+    QFETCH(WriteItem, item);
+    QFETCH(QString, argument);
+    QCOMPARE(pagescripts::writeArgument({item}), argument);
+}
+
+QTEST_GUILESS_MAIN(TestPageScripts)
+#include "tst_pagescripts.moc"
