@@ -31,24 +31,24 @@ struct ElementSnapshot {
 
     // What a person reads about the element. Gathered only when the snapshot
     // is asked for evidence; texts have their blanks collapsed and trimmed.
-    QString id;
-    QString labels;       // <label for>, a wrapping <label>, joined with " | "
-    QString ariaLabel;    // aria-label, then the texts aria-labelledby names
-    QString title;        // the title attribute
-    QString placeholder;  // the placeholder attribute
-    QString caption;      // the text a person sees beside it: the cell before it or
+    QString id{};
+    QString labels{};       // <label for>, a wrapping <label>, joined with " | "
+    QString ariaLabel{};    // aria-label, then the texts aria-labelledby names
+    QString title{};        // the title attribute
+    QString placeholder{};  // the placeholder attribute
+    QString caption{};      // the text a person sees beside it: the cell before it or
                           // the row's header cell, <dt> for <dd>, the text just before it
-    QString legend;       // the enclosing fieldset's legend
-    QString after;        // the short text just after it (a unit such as "MB")
-    QString autocomplete; // the autocomplete attribute
+    QString legend{};       // the enclosing fieldset's legend
+    QString after{};        // the short text just after it (a unit such as "MB")
+    QString autocomplete{}; // the autocomplete attribute
     int maxLength = -1;   // -1: none
     bool readOnly = false;
     bool disabled = false;
     bool visible = true;  // rendered with a size (not display:none, not hidden)
     bool multiple = false; // a selection list that takes several options
-    QString value;         // what the element holds now
+    QString value{};         // what the element holds now
     int form = -1;         // position of its form among the document's forms; -1: none
-    QList<OptionSnapshot> options; // a selection list's options, in order
+    QList<OptionSnapshot> options{}; // a selection list's options, in order
 };
 
 struct Snapshot {
@@ -74,7 +74,7 @@ struct WriteItem {
     bool selectList = false; // choose the option whose value equals `value`
     // A multiple selection list: choose exactly the options with these
     // values (`value` is then unused).
-    QStringList selectValues;
+    QStringList selectValues{};
 };
 
 enum class WriteOutcome {
