@@ -141,7 +141,7 @@ void TestFormCorpus::initTestCase() {
     QVERIFY2(m_process->ok(), qPrintable(m_process->error()));
     QSignalSpy ready(&m_browser, &browsers::AnyBrowser::ready);
     m_browser.start(m_process->webSocket().toString(), QString());
-    QVERIFY(ready.wait(15000));
+    QVERIFY(ready.wait(30000));
     if (m_process->browser() == TestBrowser::Firefox)
         m_user = std::make_unique<BiDiPageDriver>(m_browser.firefox().connection());
     else
