@@ -38,6 +38,10 @@ Option window() {
     return {QStringLiteral("window"), QStringLiteral("K"),
             QStringLiteral("--window needs a window number"), true};
 }
+Option recognition() {
+    return {QStringLiteral("recognition"), QStringLiteral("MODE"),
+            QStringLiteral("--recognition needs smart or names")};
+}
 } // namespace options
 
 QString Context::value(const QString& option, const QString& fallback) const {

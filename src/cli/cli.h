@@ -56,6 +56,7 @@ struct Option {
 namespace options {
 Option browser();
 Option window();
+Option recognition();
 } // namespace options
 
 struct Context {

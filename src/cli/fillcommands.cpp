@@ -5,6 +5,8 @@
 #include "cli/browserlink.h"
 #include "cli/cli.h"
 #include "core/formfill/browserwindowlist.h"
+#include "core/formfill/explain.h"
+#include "core/formfill/fielddecision.h"
 #include "core/formfill/fillsession.h"
 #include "core/formfill/fillsettings.h"
 #include "core/instancelock.h"
@@ -151,6 +153,24 @@ bool chooseWindows(Context& ctx, const formfill::BrowserWindowList& windows, boo
     return true;
 }
 
+// The fill settings, with --recognition in place of the stored choice when
+// it is given. False (with the usage error printed) for an unknown mode.
+bool fillSettings(Context& ctx, formfill::FillSettings* settings, int* code) {
+    *settings = formfill::readFillSettings(ctx.services.settings);
+    if (!ctx.isSet(QStringLiteral("recognition")))
+        return true;
+    const QString mode = ctx.value(QStringLiteral("recognition")).toLower();
+    if (mode == QLatin1String("smart"))
+        settings->recognition = formfill::Recognition::Smart;
+    else if (mode == QLatin1String("names"))
+        settings->recognition = formfill::Recognition::Names;
+    else {
+        *code = ctx.usage(QStringLiteral("--recognition takes smart or names, not '%1'").arg(mode));
+        return false;
+    }
+    return true;
+}
+
 // Prints what the session did, as the window's progress counts show it.
 int reportFill(Context& ctx, const formfill::FillSession& session, bool inTime) {
     const formfill::FillState& state = session.state();
@@ -158,6 +178,8 @@ int reportFill(Context& ctx, const formfill::FillSession& session, bool inTime) 
             << "Total fields filled: " << state.totalFilled << '\n';
     if (state.totalRefused > 0)
         ctx.out << "Fields the pages refused: " << state.totalRefused << '\n';
+    if (state.totalLeftAlone > 0)
+        ctx.out << "Fields left alone for a reason: " << state.totalLeftAlone << '\n';
     if (session.padWarningDue())
         ctx.out << formfill::padSkippedMessage() << '\n';
     ctx.out.flush();
@@ -185,6 +207,9 @@ int fill(Context& ctx) {
 
     RecordTable table;
     int code = ExitOk;
+    formfill::FillSettings settings;
+    if (!fillSettings(ctx, &settings, &code))
+        return code;
     const int n = loadRecord(ctx, table, ctx.arguments[0], &code);
     if (n == 0)
         return code;
@@ -196,8 +221,7 @@ int fill(Context& ctx) {
     if (!chooseWindows(ctx, s->windows, true, &chosen, &code))
         return code;
 
-    formfill::FillSession session(s->windows, chosen, recordToEditorTexts(table.at(n)),
-                                  formfill::readFillSettings(ctx.services.settings));
+    formfill::FillSession session(s->windows, chosen, recordToEditorTexts(table.at(n)), settings);
     const bool inTime = awaitAnswer(FillTimeoutMs, [&](const std::function<void()>& done) {
         QObject::connect(&session, &formfill::FillSession::finished, done);
         session.start();
@@ -210,16 +234,73 @@ int fill(Context& ctx) {
     return reportFill(ctx, session, inTime);
 }
 
+// What the fill would make of each field of the window's page with record
+// `n`: the kind, the evidence and the value, or why nothing.
+int explainFields(Context& ctx, Session& s, int position, const EditorTexts& texts,
+                  formfill::Recognition recognition) {
+    const std::shared_ptr<formfill::FillDocument> document = s.windows.document(position);
+    if (!document)
+        return ctx.fail(QStringLiteral("The page could not be read."));
+    document->setEvidenceWanted(true);
+    formfill::Snapshot snapshot;
+    const bool answered = awaitAnswer(AnswerTimeoutMs, [&](const std::function<void()>& done) {
+        document->snapshot([&snapshot, done](formfill::Snapshot result) {
+            snapshot = std::move(result);
+            done();
+        });
+    });
+    document->close();
+    if (!answered)
+        return ctx.fail(QStringLiteral("The page did not answer in time."));
+    if (snapshot.status == formfill::Snapshot::Status::NoDocument ||
+        snapshot.status == formfill::Snapshot::Status::Closed)
+        return ctx.fail(QStringLiteral("The window shows no page."));
+    if (snapshot.status != formfill::Snapshot::Status::Ok)
+        return ctx.fail(snapshot.error.isEmpty() ? QStringLiteral("The page could not be read.")
+                                                 : snapshot.error);
+    const QList<formfill::FieldDecision> decisions =
+        formfill::decideFields(snapshot, formfill::fillValues(texts), recognition);
+    ctx.out << terminalText(formfill::explainDecisions(snapshot, decisions), TextShape::Lines);
+    ctx.out.flush();
+    return ExitOk;
+}
+
 int formFields(Context& ctx) {
-    if (!ctx.arguments.isEmpty())
-        return ctx.usage(QStringLiteral("unexpected argument '%1'").arg(ctx.arguments[0]));
+    const bool explain = ctx.isSet(QStringLiteral("explain"));
+    if (ctx.arguments.size() > (explain ? 1 : 0))
+        return ctx.usage(QStringLiteral("unexpected argument '%1'").arg(ctx.arguments.constLast()));
     int code = ExitOk;
+    formfill::FillSettings settings;
+    if (!fillSettings(ctx, &settings, &code))
+        return code;
+    RecordTable table;
+    int n = 0;
+    if (explain) {
+        // The product the window showed last, unless one is named.
+        if (ctx.arguments.isEmpty()) {
+            if (!loadTable(ctx, table, &code))
+                return code;
+            bool ok = false;
+            const int last =
+                ctx.services.settings.read(QStringLiteral("Index")).value_or(QString()).toInt(&ok);
+            n = ok && last >= 1 && last <= table.recordCount ? last : 1;
+            if (table.recordCount == 0)
+                return ctx.fail(QStringLiteral("There are no products to explain a fill with."));
+        } else {
+            n = loadRecord(ctx, table, ctx.arguments[0], &code);
+            if (n == 0)
+                return code;
+        }
+    }
     const std::unique_ptr<Session> s = openSession(ctx, &code);
     if (!s)
         return code;
     QList<int> chosen;
     if (!chooseWindows(ctx, s->windows, false, &chosen, &code))
         return code;
+    if (explain)
+        return explainFields(ctx, *s, chosen[0], recordToEditorTexts(table.at(n)),
+                             settings.recognition);
     // Held by the callback too, so that a late answer has somewhere to go.
     struct Answer {
         bool ok = false;
@@ -304,15 +385,25 @@ const Registration
                            browserWindows});
 const Registration
     fillCommand({QStringLiteral("fill"),
-                 QStringLiteral("fill N [--browser ENDPOINT] [--window K]... [--all]"),
+                 QStringLiteral("fill N [--browser ENDPOINT] [--window K]... [--all] "
+                                "[--recognition smart|names]"),
                  QStringLiteral("fill record N into the chosen browser windows"),
-                 {options::browser(), options::window(), {QStringLiteral("all"), QString()}},
+                 {options::browser(),
+                  options::window(),
+                  {QStringLiteral("all"), QString()},
+                  options::recognition()},
                  fill});
 const Registration
     formFieldsCommand({QStringLiteral("form-fields"),
-                       QStringLiteral("form-fields [--browser ENDPOINT] [--window K]"),
-                       QStringLiteral("show the form fields of a browser window and their values"),
-                       {options::browser(), options::window()},
+                       QStringLiteral("form-fields [N] [--browser ENDPOINT] [--window K] "
+                                      "[--explain] [--recognition smart|names]"),
+                       QStringLiteral("show the form fields of a browser window and their "
+                                      "values; with --explain, what a fill of record N would "
+                                      "write into each and why"),
+                       {options::browser(),
+                        options::window(),
+                        {QStringLiteral("explain"), QString()},
+                        options::recognition()},
                        formFields});
 const Registration openBrowserCommand(
     {QStringLiteral("open-browser"),

@@ -44,6 +44,8 @@ FillProgressWindow::FillProgressWindow(QWidget* parent)
         addRow(3, QStringLiteral("Total fields filled:"), "filledCaptionLabel", "filledCountLabel");
     m_refusedCountLabel = addRow(4, QStringLiteral("Fields the pages refused:"),
                                  "refusedCaptionLabel", "refusedCountLabel");
+    m_leftAloneCountLabel = addRow(5, QStringLiteral("Fields left alone for a reason:"),
+                                   "leftAloneCaptionLabel", "leftAloneCountLabel");
     grid->setColumnStretch(0, 1);
 
     m_progressBar = new QProgressBar;
@@ -70,6 +72,7 @@ void FillProgressWindow::startRun(int listed, int selected) {
     m_processedCountLabel->setText(QStringLiteral("0"));
     m_filledCountLabel->setText(QStringLiteral("0"));
     m_refusedCountLabel->setText(QStringLiteral("0"));
+    m_leftAloneCountLabel->setText(QStringLiteral("0"));
     m_progressBar->setMaximum(std::max(selected, 1)); // a maximum of 0 would draw a busy bar
     m_progressBar->setValue(0);
     m_listedCountLabel->setNum(listed);
@@ -95,6 +98,11 @@ void FillProgressWindow::setFieldsFilled(int filled) {
 void FillProgressWindow::setFieldsRefused(int refused) {
     m_refusedCountLabel->setNum(refused);
     m_refusedCountLabel->repaint();
+}
+
+void FillProgressWindow::setFieldsLeftAlone(int leftAlone) {
+    m_leftAloneCountLabel->setNum(leftAlone);
+    m_leftAloneCountLabel->repaint();
 }
 
 void FillProgressWindow::finishRun() {

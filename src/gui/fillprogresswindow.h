@@ -23,6 +23,7 @@ public:
     void setWindowsProcessed(int processed) override;
     void setFieldsFilled(int filled) override;
     void setFieldsRefused(int refused) override;
+    void setFieldsLeftAlone(int leftAlone) override;
     // The run has ended: Close enabled, the caption says so.
     void finishRun() override;
     // The wait pointer over every window of the program.
@@ -41,6 +42,7 @@ private:
     QLabel* m_processedCountLabel;
     QLabel* m_filledCountLabel;
     QLabel* m_refusedCountLabel;
+    QLabel* m_leftAloneCountLabel = nullptr;
     QProgressBar* m_progressBar;
     QPushButton* m_closeButton;
 };

@@ -10,6 +10,7 @@
 
 #include "core/exchange/report.h"
 #include "core/formfill/browserwindowlist.h"
+#include "core/formfill/fielddecision.h"
 #include "core/messages.h"
 #include "core/records/datafile.h"
 #include "core/records/datafolder.h"
@@ -773,6 +774,7 @@ void MainWindow::makeWorkflows() {
         settings.skipAfterPadFile = m_settings.skipAfterPadFile;
         settings.padWarnings = m_settings.padWarnings;
         settings.showFillProgress = m_settings.showFillProgress;
+        settings.recognition = formfill::recognitionFromSetting(m_settings.fieldRecognition);
         return settings;
     };
     fill.browserConnected = [this] {

@@ -169,6 +169,8 @@ void WorkflowController::chooseAndFill() {
                 [progress](int filled) { progress->setFieldsFilled(filled); });
         connect(m_session, &formfill::FillSession::fieldsRefused, this,
                 [progress](int refused) { progress->setFieldsRefused(refused); });
+        connect(m_session, &formfill::FillSession::fieldsLeftAlone, this,
+                [progress](int leftAlone) { progress->setFieldsLeftAlone(leftAlone); });
         connect(m_session, &formfill::FillSession::windowsProcessed, this,
                 [progress](int processed) { progress->setWindowsProcessed(processed); });
         progress->startRun(choice.listed, int(choice.positions.size()));

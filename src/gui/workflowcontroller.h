@@ -55,6 +55,8 @@ public:
     virtual void setFieldsFilled(int filled) = 0;
     // Fields whose page did not take the value written.
     virtual void setFieldsRefused(int refused) = 0;
+    // Recognised fields left alone for a reason.
+    virtual void setFieldsLeftAlone(int leftAlone) = 0;
     // The fill has ended; the user may close the counts now.
     virtual void finishRun() = 0;
     // Calls `closed` once the user has closed the counts (at once when they

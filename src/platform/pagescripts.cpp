@@ -42,7 +42,13 @@ QString snapshotFunction() {
         textEdit = false;
       else
         continue;
-      items.push([i, e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', textEdit]);
+      const item = [i, e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', textEdit];
+      // Read-only and disabled fields are never written, whatever decides
+      // the field's kind; only they carry flags here.
+      const locked = (e.readOnly === true ? 1 : 0) | (e.disabled ? 2 : 0);
+      if (locked !== 0)
+        item.push(locked);
+      items.push(item);
     }
     return JSON.stringify({ html: true, items: items });
   }
@@ -614,8 +620,15 @@ formfill::Snapshot parseSnapshot(const QString& json) {
         e.name = a.at(ItemName).toString();
         e.type = a.at(ItemType).toString();
         e.textEdit = a.at(ItemTextEdit).toBool();
-        if (a.size() > ItemId)
+        if (a.size() > ItemId + 1) {
             readEvidence(a, e);
+        } else if (a.size() == ItemId + 1) {
+            // A snapshot without evidence flags only the fields that may
+            // not be written.
+            const int locked = wholeNumber(a.at(ItemId), 0);
+            e.readOnly = locked > 0 && (locked & FlagReadOnly) != 0;
+            e.disabled = locked > 0 && (locked & FlagDisabled) != 0;
+        }
         s.elements.append(std::move(e));
     }
     return s;

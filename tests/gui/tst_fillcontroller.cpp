@@ -42,6 +42,9 @@ public:
     void setFieldsRefused(int refused) override {
         calls << QStringLiteral("refused %1").arg(refused);
     }
+    void setFieldsLeftAlone(int leftAlone) override {
+        calls << QStringLiteral("left alone %1").arg(leftAlone);
+    }
     void finishRun() override { calls << QStringLiteral("finish"); }
     void whenClosed(std::function<void()> closed) override {
         calls << QStringLiteral("closed");

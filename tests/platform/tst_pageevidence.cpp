@@ -174,7 +174,7 @@ void TestPageEvidence::evidence() {
 }
 
 // Without evidence wanted the snapshot carries only what the name rules
-// read, as it always did.
+// read, and whether a field may be written.
 void TestPageEvidence::namesOnly() {
     const QString id = m_user->openPage(fixtureUrl(QStringLiteral("evidence.html")));
     auto document = m_browser.document(id);
@@ -188,6 +188,10 @@ void TestPageEvidence::namesOnly() {
     QVERIFY(first.textEdit);
     QCOMPARE(describe(first), QStringLiteral("form=-1"));
     QCOMPARE(describe(snapshot.elements.at(17)), QStringLiteral("form=-1")); // the multiple list
+    // Read-only fields are flagged in every snapshot, so that no way of
+    // recognising fields writes them.
+    QCOMPARE(snapshot.elements.at(14).name, QStringLiteral("a15"));
+    QCOMPARE(describe(snapshot.elements.at(14)), QStringLiteral("readOnly; form=-1"));
 }
 
 // One write into the write fixture: what the page reports and what each

@@ -66,6 +66,7 @@ FillSession::FillSession(BrowserWindowList& windows, const QList<int>& positions
     connect(&m_run, &FillRun::windowStarted, this, &FillSession::onWindowStarted);
     connect(&m_run, &FillRun::fieldsFilled, this, &FillSession::fieldsFilled);
     connect(&m_run, &FillRun::fieldsRefused, this, &FillSession::fieldsRefused);
+    connect(&m_run, &FillRun::fieldsLeftAlone, this, &FillSession::fieldsLeftAlone);
     connect(&m_run, &FillRun::windowProcessed, this, &FillSession::onWindowProcessed);
     connect(&m_run, &FillRun::finished, this, &FillSession::onFinished);
 }

@@ -86,6 +86,8 @@ signals:
     void windowStarted(int position);
     void fieldsFilled(int totalFilled);
     void fieldsRefused(int totalRefused);
+    // Recognised fields left alone for a reason (read-only, no option matches ...).
+    void fieldsLeftAlone(int totalLeftAlone);
     void windowsProcessed(int processed);
     void windowDone(const formfill::WindowFillResult& result);
     void finished();
