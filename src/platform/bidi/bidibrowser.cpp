@@ -118,11 +118,11 @@ void Browser::onOpened() {
         QStringLiteral("session.new"), {{QStringLiteral("capabilities"), QJsonObject{}}},
         [this](const Reply& r) {
             if (!r.ok) {
-                m_sessionTaken = r.message.contains(QLatin1String("Maximum number of active "
-                                                                  "sessions"));
+                m_sessionTaken = r.error.contains(QLatin1String("Maximum number of active "
+                                                                "sessions"));
                 fail(m_sessionTaken
                          ? sessionTakenMessage()
-                         : QStringLiteral("Firefox refused a session: %1.").arg(r.message));
+                         : QStringLiteral("Firefox refused a session: %1.").arg(r.error));
                 return;
             }
             m_sessionTaken = false;
@@ -142,7 +142,7 @@ void Browser::onOpened() {
                 [this](const Reply& s) {
                     if (!s.ok)
                         return fail(
-                            QStringLiteral("Firefox did not report its pages: %1.").arg(s.message));
+                            QStringLiteral("Firefox did not report its pages: %1.").arg(s.error));
                     listPages();
                 });
         },
@@ -156,7 +156,7 @@ void Browser::listPages() {
         QStringLiteral("browsingContext.getTree"), {{QStringLiteral("maxDepth"), 0}},
         [this](const Reply& r) {
             if (!r.ok)
-                return fail(QStringLiteral("Firefox did not list its pages: %1.").arg(r.message));
+                return fail(QStringLiteral("Firefox did not list its pages: %1.").arg(r.error));
             m_pages.clear();
             QStringList ids;
             for (const QJsonValue& v : r.result.value(QStringLiteral("contexts")).toArray()) {

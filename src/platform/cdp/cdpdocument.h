@@ -4,6 +4,7 @@
 // detaches. A page costs the same few round trips whatever its size.
 #pragma once
 
+#include "platform/browsers/websocketconnection.h"
 #include "platform/filldocument.h"
 
 #include <QPointer>
@@ -12,7 +13,7 @@
 namespace cdp {
 
 class Connection;
-struct Reply;
+using Reply = browsers::Reply;
 
 // The value a Runtime.callFunctionOn reply carries: true with the value's
 // text in `value`, or false with the failed command's error or the page's
