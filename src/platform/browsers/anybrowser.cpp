@@ -154,12 +154,8 @@ void AnyBrowser::start(const QString& endpoint, const QString& dataFolder) {
     const QString& e = m_endpoint;
     if (e.isEmpty()) {
         // The program's own browsers first: a Chromium, then a Firefox.
-        if (const auto url = cdp::readDevToolsActivePort(cdp::ownProfileDir(dataFolder));
-            url && listeningAt(*url))
-            return startDevTools(e);
-        if (const auto url = bidi::readBiDiServerFile(bidi::ownFirefoxProfileDir(dataFolder));
-            url && listeningAt(*url))
-            return startBiDi(*url);
+        if (const auto own = ownRunningBrowser(dataFolder))
+            return own->protocol == Protocol::BiDi ? startBiDi(own->url) : startDevTools(e);
         startDevTools(e);
         if (m_keepLooking)
             m_lookTimer.start();
@@ -185,26 +181,17 @@ void AnyBrowser::start(const QString& endpoint, const QString& dataFolder) {
 // it asks its user first, 404 and a DevToolsActivePort file naming the
 // port); Firefox answers 404 and serves WebDriver BiDi at /session.
 void AnyBrowser::probe(const QUrl& versionUrl, const QString& endpoint) {
-    QNetworkRequest request(versionUrl);
-    request.setTransferTimeout(3000);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = m_network.get(request);
+    QNetworkReply* reply = askVersion(m_network, versionUrl);
     connect(reply, &QNetworkReply::finished, this, [this, reply, versionUrl, endpoint] {
         reply->deleteLater();
         if (m_stopped || endpoint != m_endpoint)
             return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status == 404) {
-            QStringList dirs{cdp::ownProfileDir(m_dataFolder)};
-            dirs += cdp::userProfileDirs();
-            for (const QString& dir : dirs)
-                if (const auto file = cdp::readDevToolsActivePort(dir);
-                    file && file->port() == versionUrl.port())
-                    return startDevTools(endpoint);
+        const Protocol protocol =
+            protocolFromVersionAnswer(status, versionUrl.port(), m_dataFolder);
+        if (protocol == Protocol::BiDi)
             return startBiDi(bidi::sessionUrl(versionUrl.host(), versionUrl.port()));
-        }
-        if (status == 0 && m_keepLooking) {
+        if (protocol == Protocol::None && m_keepLooking) {
             // Nothing answers yet; which browser it will be is not known.
             use(Protocol::None);
             QTimer::singleShot(m_lookTimer.interval(), this, [this, versionUrl, endpoint] {
@@ -220,25 +207,19 @@ void AnyBrowser::probe(const QUrl& versionUrl, const QString& endpoint) {
 // The classic port may be a Firefox started by hand: it answers 404 where
 // Chromium would name its WebSocket.
 void AnyBrowser::probeFirefoxPort(std::function<void()> otherwise) {
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:9222/json/version")));
-    request.setTransferTimeout(3000);
-    QNetworkReply* reply = m_network.get(request);
+    QUrl versionUrl(QStringLiteral("http://127.0.0.1/json/version"));
+    versionUrl.setPort(DefaultPort);
+    QNetworkReply* reply = askVersion(m_network, versionUrl);
     connect(reply, &QNetworkReply::finished, this, [this, reply, otherwise] {
         reply->deleteLater();
         if (m_stopped || !m_endpoint.isEmpty() || m_protocol != Protocol::DevTools ||
             m_cdp.isConnected())
             return;
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 404) {
-            QStringList dirs{cdp::ownProfileDir(m_dataFolder)};
-            dirs += cdp::userProfileDirs();
-            bool chromium = false;
-            for (const QString& dir : dirs)
-                if (const auto file = cdp::readDevToolsActivePort(dir);
-                    file && file->port() == 9222)
-                    chromium = true;
-            if (!chromium)
-                return startBiDi(bidi::sessionUrl(QStringLiteral("127.0.0.1"), 9222));
-        }
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // Only a 404 tells: a Chromium there would have been connected.
+        if (status == 404 &&
+            protocolFromVersionAnswer(status, DefaultPort, m_dataFolder) == Protocol::BiDi)
+            return startBiDi(bidi::sessionUrl(QStringLiteral("127.0.0.1"), DefaultPort));
         otherwise();
     });
 }

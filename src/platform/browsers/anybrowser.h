@@ -6,6 +6,7 @@
 
 #include "platform/bidi/bidibrowser.h"
 #include "platform/browserbackend.h"
+#include "platform/browsers/browserfinder.h"
 #include "platform/browsersession.h"
 #include "platform/cdp/cdpbrowser.h"
 
@@ -18,8 +19,6 @@ class FirefoxLauncher;
 }
 
 namespace browsers {
-
-enum class Protocol { None, DevTools, BiDi };
 
 class AnyBrowser final : public formfill::BrowserBackend, public formfill::BrowserSession {
     Q_OBJECT
@@ -73,7 +72,7 @@ private:
     void startBiDi(const QUrl& url);
     void probe(const QUrl& versionUrl, const QString& endpoint);
     void lookForOwnFirefox();
-    // Connects to a Firefox at 127.0.0.1:9222 if one is there, else runs
+    // Connects to a Firefox on the classic port if one is there, else runs
     // `otherwise`.
     void probeFirefoxPort(std::function<void()> otherwise);
     formfill::BrowserBackend* active();

@@ -1,5 +1,6 @@
 #include "platform/cdp/cdpbrowser.h"
 
+#include "platform/browsers/browserfinder.h"
 #include "platform/cdp/cdpdocument.h"
 #include "platform/cdp/launcher.h"
 
@@ -14,11 +15,12 @@ namespace cdp {
 
 QString howToStartBrowser() {
     return QStringLiteral(
-        "No browser to fill was found: run 'formhawk open-browser' (or \"Open browser for form "
-        "filling\") to start one, or start Chromium, Chrome or Edge with "
-        "--remote-debugging-port=9222 and a profile of its own, or turn on remote debugging at "
-        "chrome://inspect/#remote-debugging, or start Firefox with --remote-debugging-port 9222 "
-        "and a profile of its own.");
+               "No browser to fill was found: run 'formhawk open-browser' (or \"Open browser for "
+               "form filling\") to start one, or start Chromium, Chrome or Edge with "
+               "--remote-debugging-port=%1 and a profile of its own, or turn on remote debugging "
+               "at chrome://inspect/#remote-debugging, or start Firefox with "
+               "--remote-debugging-port %1 and a profile of its own.")
+        .arg(browsers::DefaultPort);
 }
 
 Browser::Browser(QObject* parent)
@@ -103,11 +105,7 @@ void Browser::tryCandidate(int index) {
         tryWebSocket(index, c.webSocket);
         return;
     }
-    QNetworkRequest request(c.httpVersion);
-    request.setTransferTimeout(3000);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = m_network.get(request);
+    QNetworkReply* reply = browsers::askVersion(m_network, c.httpVersion);
     connect(reply, &QNetworkReply::finished, this, [this, reply, index] {
         reply->deleteLater();
         const EndpointCandidate& candidate = m_candidates[index];
@@ -126,15 +124,10 @@ void Browser::tryCandidate(int index) {
         } else if (status == 404) {
             // A browser that asks before it lets a program in answers no
             // HTTP requests; its profile's port file names the address.
-            QStringList dirs{ownProfileDir(m_dataFolder)};
-            dirs += userProfileDirs();
-            for (const QString& dir : dirs) {
-                const std::optional<QUrl> file = readDevToolsActivePort(dir);
-                if (file && file->port() == candidate.httpVersion.port()) {
-                    url = *file;
-                    url.setHost(candidate.httpVersion.host());
-                    break;
-                }
+            if (const std::optional<QUrl> file =
+                    browsers::devToolsPortFile(m_dataFolder, candidate.httpVersion.port())) {
+                url = *file;
+                url.setHost(candidate.httpVersion.host());
             }
         }
         if (url.isEmpty()) {
