@@ -61,6 +61,7 @@ void Browser::start(const QString& endpoint, const QString& dataFolder) {
 void Browser::stop() {
     m_stopped = true;
     m_reconnectTimer.stop();
+    m_attachments.clear();
     m_connection.close();
 }
 
@@ -147,6 +148,7 @@ void Browser::onClosed(const QString& reason, bool wasOpen, bool nobodyListening
     if (wasOpen) {
         m_ready = false;
         m_pages.clear();
+        m_attachments.clear();
         emit connectionLost();
         if (!m_stopped) {
             m_reconnecting = true;
@@ -171,6 +173,7 @@ void Browser::onOpened() {
     m_reconnecting = false;
     m_enumerating = true;
     m_pages.clear();
+    m_attachments.clear();
     // Existing pages are announced as targetCreated events before the reply.
     m_connection.send(
         QStringLiteral("Target.setDiscoverTargets"),
@@ -240,6 +243,15 @@ void Browser::onEvent(const QString& method, const QJsonObject& params, const QS
         // A crashed page stays open (it can be reloaded); only a closed one
         // goes.
         removePage(params.value(QStringLiteral("targetId")).toString());
+    } else if (method == QLatin1String("Target.detachedFromTarget")) {
+        // A kept session that ended (its page closed, or another client
+        // detached it) is made again at the next fill.
+        const QString sessionId = params.value(QStringLiteral("sessionId")).toString();
+        for (const std::shared_ptr<PageAttachment>& a : std::as_const(m_attachments))
+            if (a->sessionId == sessionId) {
+                a->sessionId.clear();
+                a->contextId = 0;
+            }
     }
 }
 
@@ -273,6 +285,7 @@ void Browser::removePage(const QString& targetId) {
     for (int i = 0; i < m_pages.size(); ++i)
         if (m_pages[i].targetId == targetId) {
             m_pages.removeAt(i);
+            m_attachments.remove(targetId);
             if (!m_enumerating)
                 emit pageRemoved(targetId);
             return;
@@ -295,6 +308,14 @@ void Browser::refreshPages(std::function<void()> done) {
 }
 
 std::shared_ptr<formfill::FillDocument> Browser::document(const QString& targetId) {
+    // A tracked page keeps its session and world between fills.
+    for (const formfill::PageInfo& page : std::as_const(m_pages))
+        if (page.targetId == targetId) {
+            std::shared_ptr<PageAttachment>& kept = m_attachments[targetId];
+            if (!kept)
+                kept = std::make_shared<PageAttachment>();
+            return std::make_shared<Document>(m_connection, targetId, kept);
+        }
     return std::make_shared<Document>(m_connection, targetId);
 }
 

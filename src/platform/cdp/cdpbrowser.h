@@ -6,6 +6,7 @@
 
 #include "platform/browserbackend.h"
 #include "platform/cdp/cdpconnection.h"
+#include "platform/cdp/cdpdocument.h"
 #include "platform/cdp/endpoint.h"
 
 #include <QNetworkAccessManager>
@@ -82,6 +83,8 @@ private:
     QString m_launchDataFolder;
     std::function<void(const QString&)> m_launchFailed;
     QList<formfill::PageInfo> m_pages;
+    // The tracked pages' sessions and worlds, kept from one fill to the next.
+    QHash<QString, std::shared_ptr<PageAttachment>> m_attachments;
 };
 
 // One sentence telling the user how to get a browser Formhawk can reach.
