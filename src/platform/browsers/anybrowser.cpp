@@ -49,6 +49,10 @@ AnyBrowser::AnyBrowser(QObject* parent)
             if (active() == from)
                 emit connectionLost();
         });
+        connect(from, &formfill::BrowserBackend::ready, this, [this, from] {
+            if (active() == from)
+                emit ready();
+        });
     };
     forward(&m_cdp);
     forward(&m_bidi);
@@ -64,10 +68,8 @@ AnyBrowser::AnyBrowser(QObject* parent)
             m_lookTimer.start();
         });
     });
-    connect(&m_cdp, &cdp::Browser::ready, this, [this] {
-        if (m_protocol == Protocol::DevTools)
-            emit ready();
-    });
+    // With no endpoint set, a Chromium that cannot be found may be a Firefox
+    // on the classic port.
     connect(&m_cdp, &cdp::Browser::unreachable, this, [this](const QString& reason) {
         if (m_protocol != Protocol::DevTools)
             return;
@@ -76,10 +78,6 @@ AnyBrowser::AnyBrowser(QObject* parent)
             return probeFirefoxPort([this, reason] { emit unreachable(reason); });
         }
         emit unreachable(reason);
-    });
-    connect(&m_bidi, &bidi::Browser::ready, this, [this] {
-        if (m_protocol == Protocol::BiDi)
-            emit ready();
     });
     connect(&m_bidi, &bidi::Browser::unreachable, this, [this](const QString& reason) {
         if (m_protocol == Protocol::BiDi)
@@ -96,12 +94,12 @@ AnyBrowser::~AnyBrowser() {
     m_cdp.stop();
 }
 
-formfill::BrowserBackend* AnyBrowser::active() {
+formfill::BrowserBackend* AnyBrowser::active() const {
     switch (m_protocol) {
     case Protocol::DevTools:
-        return &m_cdp;
+        return const_cast<cdp::Browser*>(&m_cdp);
     case Protocol::BiDi:
-        return &m_bidi;
+        return const_cast<bidi::Browser*>(&m_bidi);
     case Protocol::None:
         break;
     }
@@ -109,8 +107,8 @@ formfill::BrowserBackend* AnyBrowser::active() {
 }
 
 bool AnyBrowser::isConnected() const {
-    return (m_protocol == Protocol::DevTools && m_cdp.isConnected()) ||
-           (m_protocol == Protocol::BiDi && m_bidi.isConnected());
+    const formfill::BrowserBackend* backend = active();
+    return backend && backend->isConnected();
 }
 
 void AnyBrowser::setKeepLooking(bool keepLooking) {
@@ -129,10 +127,8 @@ void AnyBrowser::use(Protocol protocol) {
     if (protocol == m_protocol)
         return;
     const bool wasConnected = isConnected();
-    if (m_protocol == Protocol::DevTools)
-        m_cdp.stop();
-    else if (m_protocol == Protocol::BiDi)
-        m_bidi.stop();
+    if (formfill::BrowserBackend* old = active())
+        old->stop();
     m_protocol = protocol;
     // The old backend's pages went with it, whenever its socket says so.
     if (wasConnected)

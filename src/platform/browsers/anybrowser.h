@@ -33,7 +33,7 @@ public:
     // Chromium answers it; Firefox answers 404 and serves /session. Then
     // `ready` or `unreachable` follows as from either backend.
     void start(const QString& endpoint, const QString& dataFolder) override;
-    void stop();
+    void stop() override;
     bool isConnected() const override;
     formfill::BrowserBackend& backend() override { return *this; }
     void launchOwnBrowser(const QString& dataFolder, formfill::BrowserChoice choice,
@@ -62,10 +62,6 @@ public:
     std::shared_ptr<formfill::FillDocument> document(const QString& targetId) override;
     void activate(const QString& targetId, std::function<void()> done) override;
 
-signals:
-    void ready();
-    void unreachable(const QString& reason);
-
 private:
     void use(Protocol protocol);
     void startDevTools(const QString& endpoint);
@@ -75,7 +71,7 @@ private:
     // Connects to a Firefox on the classic port if one is there, else runs
     // `otherwise`.
     void probeFirefoxPort(std::function<void()> otherwise);
-    formfill::BrowserBackend* active();
+    formfill::BrowserBackend* active() const;
 
     cdp::Browser m_cdp;
     bidi::Browser m_bidi;

@@ -147,7 +147,7 @@ void Browser::tryWebSocket(int, const QUrl& url) {
 void Browser::onClosed(const QString& reason, bool wasOpen, bool nobodyListening) {
     if (wasOpen) {
         m_ready = false;
-        m_pages.clear();
+        clearPages();
         m_attachments.clear();
         emit connectionLost();
         if (!m_stopped) {
@@ -171,8 +171,7 @@ void Browser::onClosed(const QString& reason, bool wasOpen, bool nobodyListening
 
 void Browser::onOpened() {
     m_reconnecting = false;
-    m_enumerating = true;
-    m_pages.clear();
+    beginListing();
     m_attachments.clear();
     // Existing pages are announced as targetCreated events before the reply.
     m_connection.send(
@@ -182,7 +181,7 @@ void Browser::onOpened() {
           QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("page")}}}}},
         {}, [this](const Reply& r) {
             if (!r.ok) {
-                m_enumerating = false;
+                abandonListing();
                 emit unreachable(
                     QStringLiteral("The browser did not list its pages: %1.").arg(r.error));
                 m_connection.close();
@@ -198,24 +197,24 @@ void Browser::onOpened() {
 // loaded, oldest first; pages opened later are appended as they come.
 void Browser::orderStartupPages() {
     auto loaded = std::make_shared<QHash<QString, double>>();
-    auto pending = std::make_shared<int>(int(m_pages.size()));
+    const QList<formfill::PageInfo> startup = pages();
+    auto pending = std::make_shared<int>(int(startup.size()));
     auto finish = [this, loaded] {
-        std::stable_sort(m_pages.begin(), m_pages.end(),
+        QList<formfill::PageInfo>& list = pageList();
+        std::stable_sort(list.begin(), list.end(),
                          [&](const formfill::PageInfo& a, const formfill::PageInfo& b) {
                              return loaded->value(a.targetId, DBL_MAX) <
                                     loaded->value(b.targetId, DBL_MAX);
                          });
-        m_enumerating = false;
         m_ready = true;
-        for (const formfill::PageInfo& page : std::as_const(m_pages))
-            emit pageAdded(page);
+        finishListing();
         emit ready();
     };
     if (*pending == 0) {
         finish();
         return;
     }
-    for (const formfill::PageInfo& page : std::as_const(m_pages)) {
+    for (const formfill::PageInfo& page : startup) {
         const QString id = page.targetId;
         // Read in an isolated world, like every other look into a page, so
         // the page's own script cannot answer for it.
@@ -261,35 +260,16 @@ void Browser::updatePage(const QJsonObject& info) {
     if (info.value(QStringLiteral("type")).toString() != QLatin1String("page") ||
         !info.value(QStringLiteral("subtype")).toString().isEmpty())
         return;
-    const formfill::PageInfo page{info.value(QStringLiteral("targetId")).toString(),
-                                  info.value(QStringLiteral("title")).toString(),
-                                  info.value(QStringLiteral("url")).toString()};
-    for (formfill::PageInfo& p : m_pages) {
-        if (p.targetId != page.targetId)
-            continue;
-        if (p.title != page.title || p.url != page.url) {
-            p = page;
-            if (!m_enumerating)
-                emit pageChanged(page);
-        }
-        return;
-    }
     // A page not known yet is new, however it is reported: a prerendered
     // page that became the tab, or one missed while its renderer crashed.
-    m_pages.append(page);
-    if (!m_enumerating)
-        emit pageAdded(page);
+    notePage({info.value(QStringLiteral("targetId")).toString(),
+              info.value(QStringLiteral("title")).toString(),
+              info.value(QStringLiteral("url")).toString()});
 }
 
 void Browser::removePage(const QString& targetId) {
-    for (int i = 0; i < m_pages.size(); ++i)
-        if (m_pages[i].targetId == targetId) {
-            m_pages.removeAt(i);
-            m_attachments.remove(targetId);
-            if (!m_enumerating)
-                emit pageRemoved(targetId);
-            return;
-        }
+    m_attachments.remove(targetId);
+    forgetPage(targetId);
 }
 
 void Browser::refreshPages(std::function<void()> done) {
@@ -309,13 +289,12 @@ void Browser::refreshPages(std::function<void()> done) {
 
 std::shared_ptr<formfill::FillDocument> Browser::document(const QString& targetId) {
     // A tracked page keeps its session and world between fills.
-    for (const formfill::PageInfo& page : std::as_const(m_pages))
-        if (page.targetId == targetId) {
-            std::shared_ptr<PageAttachment>& kept = m_attachments[targetId];
-            if (!kept)
-                kept = std::make_shared<PageAttachment>();
-            return std::make_shared<Document>(m_connection, targetId, kept);
-        }
+    if (findPage(targetId)) {
+        std::shared_ptr<PageAttachment>& kept = m_attachments[targetId];
+        if (!kept)
+            kept = std::make_shared<PageAttachment>();
+        return std::make_shared<Document>(m_connection, targetId, kept);
+    }
     return std::make_shared<Document>(m_connection, targetId);
 }
 
