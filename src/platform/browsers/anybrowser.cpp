@@ -28,26 +28,29 @@ formfill::BrowserChoice installedBrowser(formfill::BrowserChoice choice) {
 
 AnyBrowser::AnyBrowser(QObject* parent)
     : formfill::BrowserBackend(parent) {
-    // Only the backend in use speaks for this one.
+    // Only the backend in use speaks for this one; its page list is
+    // mirrored here.
     auto forward = [this](formfill::BrowserBackend* from) {
         connect(from, &formfill::BrowserBackend::pageAdded, this,
                 [this, from](const formfill::PageInfo& page) {
                     if (active() == from)
-                        emit pageAdded(page);
+                        notePage(page);
                 });
         connect(from, &formfill::BrowserBackend::pageChanged, this,
                 [this, from](const formfill::PageInfo& page) {
                     if (active() == from)
-                        emit pageChanged(page);
+                        changePage(page);
                 });
         connect(from, &formfill::BrowserBackend::pageRemoved, this,
                 [this, from](const QString& id) {
                     if (active() == from)
-                        emit pageRemoved(id);
+                        forgetPage(id);
                 });
         connect(from, &formfill::BrowserBackend::connectionLost, this, [this, from] {
-            if (active() == from)
-                emit connectionLost();
+            if (active() != from)
+                return;
+            clearPages();
+            emit connectionLost();
         });
         connect(from, &formfill::BrowserBackend::ready, this, [this, from] {
             if (active() == from)
@@ -131,6 +134,7 @@ void AnyBrowser::use(Protocol protocol) {
         old->stop();
     m_protocol = protocol;
     // The old backend's pages went with it, whenever its socket says so.
+    clearPages();
     if (wasConnected)
         emit connectionLost();
 }
