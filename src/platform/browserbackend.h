@@ -1,10 +1,13 @@
 // What the window list and the fill need of a browser: its open pages as
 // they come and go, a document for each, and a way to bring one to the
-// front. The DevTools Protocol backend implements it; tests may too.
+// front. The DevTools Protocol and WebDriver BiDi backends implement it,
+// and the browser session over them; tests may too. The page list is kept
+// here, so that every backend reports it the same way.
 #pragma once
 
 #include "platform/filldocument.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -33,8 +36,20 @@ public:
     // Shows the page in its browser window and raises that window where the
     // platform allows; `done` runs when the browser has answered.
     virtual void activate(const QString& targetId, std::function<void()> done) = 0;
+    // Connected, with the start-up list out. A backend made from memory
+    // always is.
+    virtual bool isConnected() const { return true; }
+    // Ends the connection; no retries follow.
+    virtual void stop() {}
+
+    // The pages, in the browser's order, then in the order they opened.
+    QList<PageInfo> pages() const { return m_pages; }
 
 signals:
+    // Connected: the start-up pages were announced (`pageAdded`).
+    void ready();
+    // No browser could be reached, or it refused; in plain words.
+    void unreachable(const QString& reason);
     // A page the browser showed when the connection was made (in the
     // browser's order), or one that opened later.
     void pageAdded(const formfill::PageInfo& page);
@@ -43,6 +58,28 @@ signals:
     void pageRemoved(const QString& targetId);
     // The connection to the browser was lost: every page is gone.
     void connectionLost();
+
+protected:
+    // While the start-up list is gathered, the list changes quietly;
+    // finishListing then announces every page in order.
+    void beginListing();
+    void finishListing();
+    // The start-up list was given up; nothing is announced.
+    void abandonListing() { m_listing = false; }
+    bool isListing() const { return m_listing; }
+    // Adds `page`, or updates the page of its id.
+    void notePage(const PageInfo& page);
+    // Updates the page of `page`'s id when it is known.
+    void changePage(const PageInfo& page);
+    void forgetPage(const QString& targetId);
+    // Forgets every page without a word (the caller says why).
+    void clearPages() { m_pages.clear(); }
+    const PageInfo* findPage(const QString& targetId) const;
+    QList<PageInfo>& pageList() { return m_pages; }
+
+private:
+    QList<PageInfo> m_pages;
+    bool m_listing = false;
 };
 
 } // namespace formfill

@@ -191,8 +191,8 @@ void TestBrowserFill::ownBrowserFoundLater() {
                      {{QStringLiteral("capabilities"), QJsonObject{}}}, 60000);
         const bool taken = reply.ok;
         if (!taken) {
-            QVERIFY2(reply.message.contains(QLatin1String("Maximum number of active sessions")),
-                     qPrintable(reply.error + QLatin1Char(' ') + reply.message));
+            QVERIFY2(reply.error.contains(QLatin1String("Maximum number of active sessions")),
+                     qPrintable(reply.code + QLatin1Char(' ') + reply.error));
             qWarning("the window took the session first; the retry went untested");
         }
         if (taken) {

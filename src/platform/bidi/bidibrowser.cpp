@@ -81,14 +81,14 @@ void Browser::endSession() {
     if (m_connection.isOpen())
         m_connection.close();
     if (wasReady) {
-        m_pages.clear();
+        clearPages();
         emit connectionLost();
     }
 }
 
 void Browser::fail(const QString& reason) {
     m_ready = false;
-    m_enumerating = false;
+    abandonListing();
     // A window that keeps looking is told once, not at every try.
     if (!m_reportedFailure)
         emit unreachable(reason);
@@ -100,9 +100,9 @@ void Browser::onClosed(const QString& reason, bool wasOpen, bool) {
     const bool wasReady = m_ready;
     m_sessionActive = false;
     m_ready = false;
-    m_enumerating = false;
+    abandonListing();
     if (wasReady) {
-        m_pages.clear();
+        clearPages();
         emit connectionLost();
     } else if (!wasOpen && !m_stopped && !m_reportedFailure) {
         m_reportedFailure = true;
@@ -118,17 +118,16 @@ void Browser::onOpened() {
         QStringLiteral("session.new"), {{QStringLiteral("capabilities"), QJsonObject{}}},
         [this](const Reply& r) {
             if (!r.ok) {
-                m_sessionTaken = r.message.contains(QLatin1String("Maximum number of active "
-                                                                  "sessions"));
+                m_sessionTaken = r.error.contains(QLatin1String("Maximum number of active "
+                                                                "sessions"));
                 fail(m_sessionTaken
                          ? sessionTakenMessage()
-                         : QStringLiteral("Firefox refused a session: %1.").arg(r.message));
+                         : QStringLiteral("Firefox refused a session: %1.").arg(r.error));
                 return;
             }
             m_sessionTaken = false;
             m_sessionActive = true;
-            m_enumerating = true;
-            m_pages.clear();
+            beginListing();
             m_connection.send(
                 QStringLiteral("session.subscribe"),
                 {{QStringLiteral("events"),
@@ -142,7 +141,7 @@ void Browser::onOpened() {
                 [this](const Reply& s) {
                     if (!s.ok)
                         return fail(
-                            QStringLiteral("Firefox did not report its pages: %1.").arg(s.message));
+                            QStringLiteral("Firefox did not report its pages: %1.").arg(s.error));
                     listPages();
                 });
         },
@@ -156,21 +155,19 @@ void Browser::listPages() {
         QStringLiteral("browsingContext.getTree"), {{QStringLiteral("maxDepth"), 0}},
         [this](const Reply& r) {
             if (!r.ok)
-                return fail(QStringLiteral("Firefox did not list its pages: %1.").arg(r.message));
-            m_pages.clear();
+                return fail(QStringLiteral("Firefox did not list its pages: %1.").arg(r.error));
+            beginListing();
             QStringList ids;
             for (const QJsonValue& v : r.result.value(QStringLiteral("contexts")).toArray()) {
                 const QJsonObject c = v.toObject();
                 const QString id = c.value(QStringLiteral("context")).toString();
-                m_pages.append({id, QString(), c.value(QStringLiteral("url")).toString()});
+                notePage({id, QString(), c.value(QStringLiteral("url")).toString()});
                 ids << id;
             }
             readPages(ids, [this] {
-                m_enumerating = false;
                 m_ready = true;
                 m_reportedFailure = false;
-                for (const formfill::PageInfo& page : std::as_const(m_pages))
-                    emit pageAdded(page);
+                finishListing();
                 emit ready();
             });
         });
@@ -189,81 +186,39 @@ void Browser::readPages(const QStringList& ids, std::function<void()> done) {
                 const QJsonArray a =
                     QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + "]").array();
                 if (ok && a.size() == 1 && a.at(0).isString())
-                    for (const formfill::PageInfo& p : std::as_const(m_pages))
-                        if (p.targetId == id) {
-                            setPage({id, a.at(0).toString(), p.url});
-                            break;
-                        }
+                    if (const formfill::PageInfo* p = findPage(id))
+                        changePage({id, a.at(0).toString(), p->url});
                 if (--*pending == 0)
                     done();
             });
     }
 }
 
-void Browser::setPage(const formfill::PageInfo& page) {
-    for (formfill::PageInfo& p : m_pages) {
-        if (p.targetId != page.targetId)
-            continue;
-        if (p.title != page.title || p.url != page.url) {
-            p = page;
-            if (!m_enumerating)
-                emit pageChanged(page);
-        }
-        return;
-    }
-}
-
-void Browser::addPage(const QString& context, const QString& url) {
-    for (const formfill::PageInfo& p : std::as_const(m_pages))
-        if (p.targetId == context)
-            return;
-    const formfill::PageInfo page{context, QString(), url};
-    m_pages.append(page);
-    emit pageAdded(page);
-}
-
-void Browser::removePage(const QString& context) {
-    for (qsizetype i = 0; i < m_pages.size(); ++i)
-        if (m_pages[i].targetId == context) {
-            m_pages.removeAt(i);
-            if (!m_enumerating)
-                emit pageRemoved(context);
-            return;
-        }
-}
-
 void Browser::onEvent(const QString& method, const QJsonObject& params) {
     const QString context = params.value(QStringLiteral("context")).toString();
     if (method == QLatin1String("browsingContext.contextDestroyed")) {
-        removePage(context);
+        forgetPage(context);
         return;
     }
     // The list and its order are those of browsingContext.getTree until the
     // start-up list is out; events replayed by the subscription add nothing.
-    if (m_enumerating || !m_ready)
+    if (isListing() || !m_ready)
         return;
     if (method == QLatin1String("browsingContext.contextCreated")) {
         // Frames have a parent; only tabs and windows are listed.
-        if (params.value(QStringLiteral("parent")).isNull())
-            addPage(context, params.value(QStringLiteral("url")).toString());
+        if (params.value(QStringLiteral("parent")).isNull() && !findPage(context))
+            notePage({context, QString(), params.value(QStringLiteral("url")).toString()});
         return;
     }
-    bool known = false;
-    for (const formfill::PageInfo& p : std::as_const(m_pages))
-        known = known || p.targetId == context;
+    const formfill::PageInfo* known = findPage(context);
     if (!known)
         return;
     if (method == QLatin1String("browsingContext.navigationStarted") ||
         method == QLatin1String("browsingContext.fragmentNavigated") ||
         method == QLatin1String("browsingContext.historyUpdated")) {
-        for (formfill::PageInfo& p : m_pages)
-            if (p.targetId == context) {
-                const QString url = params.value(QStringLiteral("url")).toString();
-                if (!url.isEmpty() && url != p.url) {
-                    p.url = url;
-                    emit pageChanged(p);
-                }
-            }
+        const QString url = params.value(QStringLiteral("url")).toString();
+        if (!url.isEmpty())
+            changePage({context, known->title, url});
     }
     // A loaded document has its title (or soon will; a refresh reads it
     // again).
@@ -286,14 +241,11 @@ void Browser::refreshPages(std::function<void()> done) {
             for (const QJsonValue& v : r.result.value(QStringLiteral("contexts")).toArray()) {
                 const QJsonObject c = v.toObject();
                 const QString id = c.value(QStringLiteral("context")).toString();
-                for (const formfill::PageInfo& p : std::as_const(m_pages))
-                    if (p.targetId == id) {
-                        setPage({id, p.title, c.value(QStringLiteral("url")).toString()});
-                        break;
-                    }
+                if (const formfill::PageInfo* p = findPage(id))
+                    changePage({id, p->title, c.value(QStringLiteral("url")).toString()});
             }
             QStringList ids;
-            for (const formfill::PageInfo& p : std::as_const(m_pages))
+            for (const formfill::PageInfo& p : pages())
                 ids << p.targetId;
             readPages(ids, done);
         });

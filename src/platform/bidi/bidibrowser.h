@@ -25,12 +25,11 @@ public:
     // connection.
     void start(const QUrl& url);
     // Ends the session and the connection; no retries follow.
-    void stop();
-    bool isConnected() const { return m_ready; }
+    void stop() override;
+    bool isConnected() const override { return m_ready; }
     // The last start was refused because another program holds Firefox's
     // one remote-control session.
     bool sessionTaken() const { return m_sessionTaken; }
-    QList<formfill::PageInfo> pages() const { return m_pages; }
     // The connection, for callers that need protocol calls of their own.
     Connection& connection() { return m_connection; }
 
@@ -40,10 +39,6 @@ public:
     void refreshPages(std::function<void()> done) override;
     std::shared_ptr<formfill::FillDocument> document(const QString& targetId) override;
     void activate(const QString& targetId, std::function<void()> done) override;
-
-signals:
-    void ready();
-    void unreachable(const QString& reason);
 
 private:
     // How long session.new may take before the browser counts as not answering.
@@ -57,22 +52,17 @@ private:
     // Reads title and address of `ids` in the pages, one script call each,
     // all sent at once; `done` runs when every answer is in.
     void readPages(const QStringList& ids, std::function<void()> done);
-    void setPage(const formfill::PageInfo& page);
-    void addPage(const QString& context, const QString& url);
-    void removePage(const QString& context);
     void endSession();
 
     Connection m_connection;
     QTimer m_reconnectTimer;
     QUrl m_url;
     bool m_ready = false;
-    bool m_enumerating = false;
     bool m_stopped = true;
     bool m_keepLooking = false;
     bool m_sessionTaken = false;
     bool m_sessionActive = false;
     bool m_reportedFailure = false;
-    QList<formfill::PageInfo> m_pages;
 };
 
 // The plain-words reason given when another program holds the session.

@@ -17,15 +17,15 @@ const QLatin1String NavigatedMark("navigated:");
 // What a failed command says of the page: gone, showing another document,
 // or neither.
 QString failureText(const Reply& reply) {
-    if (reply.error == Connection::contextGoneError())
-        return ClosedMark + reply.message;
+    if (reply.code == Connection::contextGoneError())
+        return ClosedMark + reply.error;
     // The realm went with the document it belonged to.
-    if (reply.message.contains(QLatin1String("destroyed")) ||
-        reply.message.contains(QLatin1String("discarded")) ||
-        reply.message.contains(QLatin1String("no such realm")) ||
-        reply.error == QLatin1String("no such handle"))
-        return NavigatedMark + reply.message;
-    return reply.message.isEmpty() ? reply.error : reply.message;
+    if (reply.error.contains(QLatin1String("destroyed")) ||
+        reply.error.contains(QLatin1String("discarded")) ||
+        reply.error.contains(QLatin1String("no such realm")) ||
+        reply.code == QLatin1String("no such handle"))
+        return NavigatedMark + reply.error;
+    return reply.error;
 }
 
 formfill::Snapshot failedSnapshot(QString error) {

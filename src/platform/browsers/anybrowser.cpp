@@ -28,26 +28,33 @@ formfill::BrowserChoice installedBrowser(formfill::BrowserChoice choice) {
 
 AnyBrowser::AnyBrowser(QObject* parent)
     : formfill::BrowserBackend(parent) {
-    // Only the backend in use speaks for this one.
+    // Only the backend in use speaks for this one; its page list is
+    // mirrored here.
     auto forward = [this](formfill::BrowserBackend* from) {
         connect(from, &formfill::BrowserBackend::pageAdded, this,
                 [this, from](const formfill::PageInfo& page) {
                     if (active() == from)
-                        emit pageAdded(page);
+                        notePage(page);
                 });
         connect(from, &formfill::BrowserBackend::pageChanged, this,
                 [this, from](const formfill::PageInfo& page) {
                     if (active() == from)
-                        emit pageChanged(page);
+                        changePage(page);
                 });
         connect(from, &formfill::BrowserBackend::pageRemoved, this,
                 [this, from](const QString& id) {
                     if (active() == from)
-                        emit pageRemoved(id);
+                        forgetPage(id);
                 });
         connect(from, &formfill::BrowserBackend::connectionLost, this, [this, from] {
+            if (active() != from)
+                return;
+            clearPages();
+            emit connectionLost();
+        });
+        connect(from, &formfill::BrowserBackend::ready, this, [this, from] {
             if (active() == from)
-                emit connectionLost();
+                emit ready();
         });
     };
     forward(&m_cdp);
@@ -64,10 +71,8 @@ AnyBrowser::AnyBrowser(QObject* parent)
             m_lookTimer.start();
         });
     });
-    connect(&m_cdp, &cdp::Browser::ready, this, [this] {
-        if (m_protocol == Protocol::DevTools)
-            emit ready();
-    });
+    // With no endpoint set, a Chromium that cannot be found may be a Firefox
+    // on the classic port.
     connect(&m_cdp, &cdp::Browser::unreachable, this, [this](const QString& reason) {
         if (m_protocol != Protocol::DevTools)
             return;
@@ -76,10 +81,6 @@ AnyBrowser::AnyBrowser(QObject* parent)
             return probeFirefoxPort([this, reason] { emit unreachable(reason); });
         }
         emit unreachable(reason);
-    });
-    connect(&m_bidi, &bidi::Browser::ready, this, [this] {
-        if (m_protocol == Protocol::BiDi)
-            emit ready();
     });
     connect(&m_bidi, &bidi::Browser::unreachable, this, [this](const QString& reason) {
         if (m_protocol == Protocol::BiDi)
@@ -96,12 +97,12 @@ AnyBrowser::~AnyBrowser() {
     m_cdp.stop();
 }
 
-formfill::BrowserBackend* AnyBrowser::active() {
+formfill::BrowserBackend* AnyBrowser::active() const {
     switch (m_protocol) {
     case Protocol::DevTools:
-        return &m_cdp;
+        return const_cast<cdp::Browser*>(&m_cdp);
     case Protocol::BiDi:
-        return &m_bidi;
+        return const_cast<bidi::Browser*>(&m_bidi);
     case Protocol::None:
         break;
     }
@@ -109,8 +110,8 @@ formfill::BrowserBackend* AnyBrowser::active() {
 }
 
 bool AnyBrowser::isConnected() const {
-    return (m_protocol == Protocol::DevTools && m_cdp.isConnected()) ||
-           (m_protocol == Protocol::BiDi && m_bidi.isConnected());
+    const formfill::BrowserBackend* backend = active();
+    return backend && backend->isConnected();
 }
 
 void AnyBrowser::setKeepLooking(bool keepLooking) {
@@ -129,12 +130,11 @@ void AnyBrowser::use(Protocol protocol) {
     if (protocol == m_protocol)
         return;
     const bool wasConnected = isConnected();
-    if (m_protocol == Protocol::DevTools)
-        m_cdp.stop();
-    else if (m_protocol == Protocol::BiDi)
-        m_bidi.stop();
+    if (formfill::BrowserBackend* old = active())
+        old->stop();
     m_protocol = protocol;
     // The old backend's pages went with it, whenever its socket says so.
+    clearPages();
     if (wasConnected)
         emit connectionLost();
 }
@@ -154,12 +154,8 @@ void AnyBrowser::start(const QString& endpoint, const QString& dataFolder) {
     const QString& e = m_endpoint;
     if (e.isEmpty()) {
         // The program's own browsers first: a Chromium, then a Firefox.
-        if (const auto url = cdp::readDevToolsActivePort(cdp::ownProfileDir(dataFolder));
-            url && listeningAt(*url))
-            return startDevTools(e);
-        if (const auto url = bidi::readBiDiServerFile(bidi::ownFirefoxProfileDir(dataFolder));
-            url && listeningAt(*url))
-            return startBiDi(*url);
+        if (const auto own = ownRunningBrowser(dataFolder))
+            return own->protocol == Protocol::BiDi ? startBiDi(own->url) : startDevTools(e);
         startDevTools(e);
         if (m_keepLooking)
             m_lookTimer.start();
@@ -185,26 +181,17 @@ void AnyBrowser::start(const QString& endpoint, const QString& dataFolder) {
 // it asks its user first, 404 and a DevToolsActivePort file naming the
 // port); Firefox answers 404 and serves WebDriver BiDi at /session.
 void AnyBrowser::probe(const QUrl& versionUrl, const QString& endpoint) {
-    QNetworkRequest request(versionUrl);
-    request.setTransferTimeout(3000);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = m_network.get(request);
+    QNetworkReply* reply = askVersion(m_network, versionUrl);
     connect(reply, &QNetworkReply::finished, this, [this, reply, versionUrl, endpoint] {
         reply->deleteLater();
         if (m_stopped || endpoint != m_endpoint)
             return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status == 404) {
-            QStringList dirs{cdp::ownProfileDir(m_dataFolder)};
-            dirs += cdp::userProfileDirs();
-            for (const QString& dir : dirs)
-                if (const auto file = cdp::readDevToolsActivePort(dir);
-                    file && file->port() == versionUrl.port())
-                    return startDevTools(endpoint);
+        const Protocol protocol =
+            protocolFromVersionAnswer(status, versionUrl.port(), m_dataFolder);
+        if (protocol == Protocol::BiDi)
             return startBiDi(bidi::sessionUrl(versionUrl.host(), versionUrl.port()));
-        }
-        if (status == 0 && m_keepLooking) {
+        if (protocol == Protocol::None && m_keepLooking) {
             // Nothing answers yet; which browser it will be is not known.
             use(Protocol::None);
             QTimer::singleShot(m_lookTimer.interval(), this, [this, versionUrl, endpoint] {
@@ -220,25 +207,19 @@ void AnyBrowser::probe(const QUrl& versionUrl, const QString& endpoint) {
 // The classic port may be a Firefox started by hand: it answers 404 where
 // Chromium would name its WebSocket.
 void AnyBrowser::probeFirefoxPort(std::function<void()> otherwise) {
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:9222/json/version")));
-    request.setTransferTimeout(3000);
-    QNetworkReply* reply = m_network.get(request);
+    QUrl versionUrl(QStringLiteral("http://127.0.0.1/json/version"));
+    versionUrl.setPort(DefaultPort);
+    QNetworkReply* reply = askVersion(m_network, versionUrl);
     connect(reply, &QNetworkReply::finished, this, [this, reply, otherwise] {
         reply->deleteLater();
         if (m_stopped || !m_endpoint.isEmpty() || m_protocol != Protocol::DevTools ||
             m_cdp.isConnected())
             return;
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 404) {
-            QStringList dirs{cdp::ownProfileDir(m_dataFolder)};
-            dirs += cdp::userProfileDirs();
-            bool chromium = false;
-            for (const QString& dir : dirs)
-                if (const auto file = cdp::readDevToolsActivePort(dir);
-                    file && file->port() == 9222)
-                    chromium = true;
-            if (!chromium)
-                return startBiDi(bidi::sessionUrl(QStringLiteral("127.0.0.1"), 9222));
-        }
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // Only a 404 tells: a Chromium there would have been connected.
+        if (status == 404 &&
+            protocolFromVersionAnswer(status, DefaultPort, m_dataFolder) == Protocol::BiDi)
+            return startBiDi(bidi::sessionUrl(QStringLiteral("127.0.0.1"), DefaultPort));
         otherwise();
     });
 }

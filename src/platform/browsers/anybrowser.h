@@ -6,6 +6,7 @@
 
 #include "platform/bidi/bidibrowser.h"
 #include "platform/browserbackend.h"
+#include "platform/browsers/browserfinder.h"
 #include "platform/browsersession.h"
 #include "platform/cdp/cdpbrowser.h"
 
@@ -18,8 +19,6 @@ class FirefoxLauncher;
 }
 
 namespace browsers {
-
-enum class Protocol { None, DevTools, BiDi };
 
 class AnyBrowser final : public formfill::BrowserBackend, public formfill::BrowserSession {
     Q_OBJECT
@@ -34,7 +33,7 @@ public:
     // Chromium answers it; Firefox answers 404 and serves /session. Then
     // `ready` or `unreachable` follows as from either backend.
     void start(const QString& endpoint, const QString& dataFolder) override;
-    void stop();
+    void stop() override;
     bool isConnected() const override;
     formfill::BrowserBackend& backend() override { return *this; }
     void launchOwnBrowser(const QString& dataFolder, formfill::BrowserChoice choice,
@@ -63,20 +62,16 @@ public:
     std::shared_ptr<formfill::FillDocument> document(const QString& targetId) override;
     void activate(const QString& targetId, std::function<void()> done) override;
 
-signals:
-    void ready();
-    void unreachable(const QString& reason);
-
 private:
     void use(Protocol protocol);
     void startDevTools(const QString& endpoint);
     void startBiDi(const QUrl& url);
     void probe(const QUrl& versionUrl, const QString& endpoint);
     void lookForOwnFirefox();
-    // Connects to a Firefox at 127.0.0.1:9222 if one is there, else runs
+    // Connects to a Firefox on the classic port if one is there, else runs
     // `otherwise`.
     void probeFirefoxPort(std::function<void()> otherwise);
-    formfill::BrowserBackend* active();
+    formfill::BrowserBackend* active() const;
 
     cdp::Browser m_cdp;
     bidi::Browser m_bidi;

@@ -1,5 +1,6 @@
 #include "platform/cdp/cdpbrowser.h"
 
+#include "platform/browsers/browserfinder.h"
 #include "platform/cdp/cdpdocument.h"
 #include "platform/cdp/launcher.h"
 
@@ -14,11 +15,12 @@ namespace cdp {
 
 QString howToStartBrowser() {
     return QStringLiteral(
-        "No browser to fill was found: run 'formhawk open-browser' (or \"Open browser for form "
-        "filling\") to start one, or start Chromium, Chrome or Edge with "
-        "--remote-debugging-port=9222 and a profile of its own, or turn on remote debugging at "
-        "chrome://inspect/#remote-debugging, or start Firefox with --remote-debugging-port 9222 "
-        "and a profile of its own.");
+               "No browser to fill was found: run 'formhawk open-browser' (or \"Open browser for "
+               "form filling\") to start one, or start Chromium, Chrome or Edge with "
+               "--remote-debugging-port=%1 and a profile of its own, or turn on remote debugging "
+               "at chrome://inspect/#remote-debugging, or start Firefox with "
+               "--remote-debugging-port %1 and a profile of its own.")
+        .arg(browsers::DefaultPort);
 }
 
 Browser::Browser(QObject* parent)
@@ -59,6 +61,7 @@ void Browser::start(const QString& endpoint, const QString& dataFolder) {
 void Browser::stop() {
     m_stopped = true;
     m_reconnectTimer.stop();
+    m_attachments.clear();
     m_connection.close();
 }
 
@@ -103,11 +106,7 @@ void Browser::tryCandidate(int index) {
         tryWebSocket(index, c.webSocket);
         return;
     }
-    QNetworkRequest request(c.httpVersion);
-    request.setTransferTimeout(3000);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = m_network.get(request);
+    QNetworkReply* reply = browsers::askVersion(m_network, c.httpVersion);
     connect(reply, &QNetworkReply::finished, this, [this, reply, index] {
         reply->deleteLater();
         const EndpointCandidate& candidate = m_candidates[index];
@@ -126,15 +125,10 @@ void Browser::tryCandidate(int index) {
         } else if (status == 404) {
             // A browser that asks before it lets a program in answers no
             // HTTP requests; its profile's port file names the address.
-            QStringList dirs{ownProfileDir(m_dataFolder)};
-            dirs += userProfileDirs();
-            for (const QString& dir : dirs) {
-                const std::optional<QUrl> file = readDevToolsActivePort(dir);
-                if (file && file->port() == candidate.httpVersion.port()) {
-                    url = *file;
-                    url.setHost(candidate.httpVersion.host());
-                    break;
-                }
+            if (const std::optional<QUrl> file =
+                    browsers::devToolsPortFile(m_dataFolder, candidate.httpVersion.port())) {
+                url = *file;
+                url.setHost(candidate.httpVersion.host());
             }
         }
         if (url.isEmpty()) {
@@ -153,7 +147,8 @@ void Browser::tryWebSocket(int, const QUrl& url) {
 void Browser::onClosed(const QString& reason, bool wasOpen, bool nobodyListening) {
     if (wasOpen) {
         m_ready = false;
-        m_pages.clear();
+        clearPages();
+        m_attachments.clear();
         emit connectionLost();
         if (!m_stopped) {
             m_reconnecting = true;
@@ -176,8 +171,8 @@ void Browser::onClosed(const QString& reason, bool wasOpen, bool nobodyListening
 
 void Browser::onOpened() {
     m_reconnecting = false;
-    m_enumerating = true;
-    m_pages.clear();
+    beginListing();
+    m_attachments.clear();
     // Existing pages are announced as targetCreated events before the reply.
     m_connection.send(
         QStringLiteral("Target.setDiscoverTargets"),
@@ -186,7 +181,7 @@ void Browser::onOpened() {
           QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("page")}}}}},
         {}, [this](const Reply& r) {
             if (!r.ok) {
-                m_enumerating = false;
+                abandonListing();
                 emit unreachable(
                     QStringLiteral("The browser did not list its pages: %1.").arg(r.error));
                 m_connection.close();
@@ -202,24 +197,24 @@ void Browser::onOpened() {
 // loaded, oldest first; pages opened later are appended as they come.
 void Browser::orderStartupPages() {
     auto loaded = std::make_shared<QHash<QString, double>>();
-    auto pending = std::make_shared<int>(int(m_pages.size()));
+    const QList<formfill::PageInfo> startup = pages();
+    auto pending = std::make_shared<int>(int(startup.size()));
     auto finish = [this, loaded] {
-        std::stable_sort(m_pages.begin(), m_pages.end(),
+        QList<formfill::PageInfo>& list = pageList();
+        std::stable_sort(list.begin(), list.end(),
                          [&](const formfill::PageInfo& a, const formfill::PageInfo& b) {
                              return loaded->value(a.targetId, DBL_MAX) <
                                     loaded->value(b.targetId, DBL_MAX);
                          });
-        m_enumerating = false;
         m_ready = true;
-        for (const formfill::PageInfo& page : std::as_const(m_pages))
-            emit pageAdded(page);
+        finishListing();
         emit ready();
     };
     if (*pending == 0) {
         finish();
         return;
     }
-    for (const formfill::PageInfo& page : std::as_const(m_pages)) {
+    for (const formfill::PageInfo& page : startup) {
         const QString id = page.targetId;
         // Read in an isolated world, like every other look into a page, so
         // the page's own script cannot answer for it.
@@ -247,6 +242,15 @@ void Browser::onEvent(const QString& method, const QJsonObject& params, const QS
         // A crashed page stays open (it can be reloaded); only a closed one
         // goes.
         removePage(params.value(QStringLiteral("targetId")).toString());
+    } else if (method == QLatin1String("Target.detachedFromTarget")) {
+        // A kept session that ended (its page closed, or another client
+        // detached it) is made again at the next fill.
+        const QString sessionId = params.value(QStringLiteral("sessionId")).toString();
+        for (const std::shared_ptr<PageAttachment>& a : std::as_const(m_attachments))
+            if (a->sessionId == sessionId) {
+                a->sessionId.clear();
+                a->contextId = 0;
+            }
     }
 }
 
@@ -256,34 +260,16 @@ void Browser::updatePage(const QJsonObject& info) {
     if (info.value(QStringLiteral("type")).toString() != QLatin1String("page") ||
         !info.value(QStringLiteral("subtype")).toString().isEmpty())
         return;
-    const formfill::PageInfo page{info.value(QStringLiteral("targetId")).toString(),
-                                  info.value(QStringLiteral("title")).toString(),
-                                  info.value(QStringLiteral("url")).toString()};
-    for (formfill::PageInfo& p : m_pages) {
-        if (p.targetId != page.targetId)
-            continue;
-        if (p.title != page.title || p.url != page.url) {
-            p = page;
-            if (!m_enumerating)
-                emit pageChanged(page);
-        }
-        return;
-    }
     // A page not known yet is new, however it is reported: a prerendered
     // page that became the tab, or one missed while its renderer crashed.
-    m_pages.append(page);
-    if (!m_enumerating)
-        emit pageAdded(page);
+    notePage({info.value(QStringLiteral("targetId")).toString(),
+              info.value(QStringLiteral("title")).toString(),
+              info.value(QStringLiteral("url")).toString()});
 }
 
 void Browser::removePage(const QString& targetId) {
-    for (int i = 0; i < m_pages.size(); ++i)
-        if (m_pages[i].targetId == targetId) {
-            m_pages.removeAt(i);
-            if (!m_enumerating)
-                emit pageRemoved(targetId);
-            return;
-        }
+    m_attachments.remove(targetId);
+    forgetPage(targetId);
 }
 
 void Browser::refreshPages(std::function<void()> done) {
@@ -302,6 +288,13 @@ void Browser::refreshPages(std::function<void()> done) {
 }
 
 std::shared_ptr<formfill::FillDocument> Browser::document(const QString& targetId) {
+    // A tracked page keeps its session and world between fills.
+    if (findPage(targetId)) {
+        std::shared_ptr<PageAttachment>& kept = m_attachments[targetId];
+        if (!kept)
+            kept = std::make_shared<PageAttachment>();
+        return std::make_shared<Document>(m_connection, targetId, kept);
+    }
     return std::make_shared<Document>(m_connection, targetId);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/browserbackend.h"
 #include "platform/cdp/cdpconnection.h"
+#include "platform/cdp/cdpdocument.h"
 #include "platform/cdp/endpoint.h"
 
 #include <QNetworkAccessManager>
@@ -27,14 +28,13 @@ public:
     // When none answers, `unreachable` tells why. After a connection is
     // lost, the same candidates are tried again every few seconds.
     void start(const QString& endpoint, const QString& dataFolder);
-    void stop();
-    bool isConnected() const { return m_ready; }
+    void stop() override;
+    bool isConnected() const override { return m_ready; }
     // Starts the first installed of Chromium, Chrome and Edge on the
     // profile in `dataFolder`, then connects to it instead of any browser
     // connected before.
     void launchOwnBrowser(const QString& dataFolder,
                           std::function<void(const QString& reason)> failed);
-    QList<formfill::PageInfo> pages() const { return m_pages; }
     // The connection, for callers that need protocol calls of their own.
     Connection& connection() { return m_connection; }
 
@@ -49,10 +49,6 @@ public:
     void refreshPages(std::function<void()> done) override;
     std::shared_ptr<formfill::FillDocument> document(const QString& targetId) override;
     void activate(const QString& targetId, std::function<void()> done) override;
-
-signals:
-    void ready();
-    void unreachable(const QString& reason);
 
 private:
     void tryCandidate(int index);
@@ -73,7 +69,6 @@ private:
     int m_candidate = -1;
     int m_handshakeTimeoutMs = 60000;
     bool m_ready = false;
-    bool m_enumerating = false;
     bool m_reconnecting = false;
     bool m_stopped = true;
     bool m_keepLooking = false;
@@ -81,7 +76,8 @@ private:
     Launcher* m_launcher = nullptr;
     QString m_launchDataFolder;
     std::function<void(const QString&)> m_launchFailed;
-    QList<formfill::PageInfo> m_pages;
+    // The tracked pages' sessions and worlds, kept from one fill to the next.
+    QHash<QString, std::shared_ptr<PageAttachment>> m_attachments;
 };
 
 // One sentence telling the user how to get a browser Formhawk can reach.

@@ -103,39 +103,45 @@ bool callResult(const Reply& reply, QString* value, QString* error) {
     return true;
 }
 
-Document::Document(Connection& connection, QString targetId)
+Document::Document(Connection& connection, QString targetId, std::shared_ptr<PageAttachment> kept)
     : m_connection(&connection)
-    , m_targetId(std::move(targetId)) {}
+    , m_targetId(std::move(targetId))
+    , m_attachment(kept ? kept : std::make_shared<PageAttachment>())
+    , m_ownsAttachment(!kept) {}
 
 Document::~Document() {
     close();
 }
 
-void Document::prepare(std::function<void(bool ok, QString error)> done) {
+void Document::prepare(std::function<void(bool ok, QString error, bool reused)> done) {
     if (!m_connection) {
-        done(false, QStringLiteral("not connected to the browser"));
+        done(false, QStringLiteral("not connected to the browser"), false);
         return;
     }
-    if (m_contextId != 0) {
-        done(true, {});
+    if (m_attachment->contextId != 0) {
+        done(true, {}, true);
         return;
     }
+    auto made = [done](bool ok, QString error) { done(ok, error, false); };
+    if (!m_attachment->sessionId.isEmpty())
+        return createWorld(m_targetId, true, made);
     QPointer<Connection> connection = m_connection;
     connection->send(QStringLiteral("Target.attachToTarget"),
                      {{QStringLiteral("targetId"), m_targetId}, {QStringLiteral("flatten"), true}},
-                     {}, [this, alive = weak_from_this(), connection, done](const Reply& r) {
+                     {}, [this, alive = weak_from_this(), connection, made](const Reply& r) {
                          if (alive.expired())
                              return;
                          if (!r.ok || !connection)
-                             return done(false, r.error);
-                         m_sessionId = r.result.value(QStringLiteral("sessionId")).toString();
+                             return made(false, r.error);
+                         m_attachment->sessionId =
+                             r.result.value(QStringLiteral("sessionId")).toString();
                          // A page whose renderer crashed before says so when the Inspector
                          // domain is enabled (and would never answer the calls below).
-                         connection->send(QStringLiteral("Inspector.enable"), {}, m_sessionId,
-                                          [](const Reply&) {});
+                         connection->send(QStringLiteral("Inspector.enable"), {},
+                                          m_attachment->sessionId, [](const Reply&) {});
                          // A page's target id is the id of its top frame, so the world is
                          // asked for at once, without waiting for the answer above.
-                         createWorld(m_targetId, true, done);
+                         createWorld(m_targetId, true, made);
                      });
 }
 
@@ -148,7 +154,7 @@ void Document::createWorld(const QString& frameId, bool askFrameTreeOnFailure,
         {{QStringLiteral("frameId"), frameId},
          {QStringLiteral("worldName"), pagescripts::isolatedWorldName()},
          {QStringLiteral("grantUniveralAccess"), false}},
-        m_sessionId,
+        m_attachment->sessionId,
         [this, alive = weak_from_this(), askFrameTreeOnFailure, done](const Reply& world) {
             if (alive.expired())
                 return;
@@ -159,7 +165,8 @@ void Document::createWorld(const QString& frameId, bool askFrameTreeOnFailure,
                     return createWorldInTopFrame(done);
                 return done(false, world.error);
             }
-            m_contextId = world.result.value(QStringLiteral("executionContextId")).toInt();
+            m_attachment->contextId =
+                world.result.value(QStringLiteral("executionContextId")).toInt();
             done(true, {});
         });
 }
@@ -167,7 +174,7 @@ void Document::createWorld(const QString& frameId, bool askFrameTreeOnFailure,
 void Document::createWorldInTopFrame(std::function<void(bool ok, QString error)> done) {
     if (!m_connection)
         return done(false, QStringLiteral("not connected to the browser"));
-    m_connection->send(QStringLiteral("Page.getFrameTree"), {}, m_sessionId,
+    m_connection->send(QStringLiteral("Page.getFrameTree"), {}, m_attachment->sessionId,
                        [this, alive = weak_from_this(), done](const Reply& tree) {
                            if (alive.expired())
                                return;
@@ -183,48 +190,59 @@ void Document::createWorldInTopFrame(std::function<void(bool ok, QString error)>
                        });
 }
 
-void Document::callInWorld(const QString& functionDeclaration, const QString& argument,
-                           std::function<void(bool ok, QString result)> done) {
-    prepare([this, alive = weak_from_this(), functionDeclaration, argument, done](bool ok,
-                                                                                  QString error) {
+void Document::run(const QString& function, const QJsonArray& arguments, int timeoutMs,
+                   std::function<void(const Reply&)> done, bool mayRetry) {
+    prepare([this, alive = weak_from_this(), function, arguments, timeoutMs, done,
+             mayRetry](bool ok, QString error, bool reused) {
         if (alive.expired())
             return;
         if (!ok || !m_connection)
-            return done(false, error);
-        QJsonArray args;
-        if (!argument.isNull())
-            args.append(QJsonObject{{QStringLiteral("value"), argument}});
-        m_connection->send(QStringLiteral("Runtime.callFunctionOn"),
-                           callParams(functionDeclaration, m_contextId, args), m_sessionId,
-                           [done](const Reply& r) {
-                               QString value, err;
-                               if (callResult(r, &value, &err))
-                                   done(true, value);
-                               else
-                                   done(false, err);
-                           });
+            return done({false, {}, error, {}});
+        m_connection->send(
+            QStringLiteral("Runtime.callFunctionOn"),
+            callParams(function, m_attachment->contextId, arguments), m_attachment->sessionId,
+            [this, alive, function, arguments, timeoutMs, done, mayRetry, reused](const Reply& r) {
+                if (alive.expired())
+                    return;
+                QString value, err;
+                const PageLoss loss = callResult(r, &value, &err) ? PageLoss::None : pageLoss(err);
+                if (reused && mayRetry &&
+                    (loss == PageLoss::Navigated || loss == PageLoss::Closed)) {
+                    // The kept world went with the document it was made in;
+                    // a kept session may have ended with it.
+                    m_attachment->contextId = 0;
+                    if (loss == PageLoss::Closed)
+                        m_attachment->sessionId.clear();
+                    return run(function, arguments, timeoutMs, done, false);
+                }
+                done(r);
+            },
+            timeoutMs);
+    });
+}
+
+void Document::callInWorld(const QString& functionDeclaration, const QString& argument,
+                           std::function<void(bool ok, QString result)> done) {
+    QJsonArray args;
+    if (!argument.isNull())
+        args.append(QJsonObject{{QStringLiteral("value"), argument}});
+    run(functionDeclaration, args, Connection::DefaultTimeoutMs, [done](const Reply& r) {
+        QString value, err;
+        if (callResult(r, &value, &err))
+            done(true, value);
+        else
+            done(false, err);
     });
 }
 
 void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
-    const QString argument = pagescripts::snapshotArgument(evidenceWanted());
-    prepare([this, alive = weak_from_this(), argument, done](bool ok, QString error) {
-        if (alive.expired())
-            return;
-        if (!ok)
-            return done(failedSnapshot(error));
-        m_connection->send(
-            QStringLiteral("Runtime.callFunctionOn"),
-            callParams(pagescripts::snapshotFunction(), m_contextId,
-                       QJsonArray{QJsonObject{{QStringLiteral("value"), argument}}}),
-            m_sessionId,
-            [done](const Reply& r) {
-                QString value, err;
-                if (!callResult(r, &value, &err))
-                    return done(failedSnapshot(err));
-                done(pagescripts::parseSnapshot(value));
-            },
-            60000);
+    const QJsonArray arguments{
+        QJsonObject{{QStringLiteral("value"), pagescripts::snapshotArgument(evidenceWanted())}}};
+    run(pagescripts::snapshotFunction(), arguments, 60000, [done](const Reply& r) {
+        QString value, err;
+        if (!callResult(r, &value, &err))
+            return done(failedSnapshot(err));
+        done(pagescripts::parseSnapshot(value));
     });
 }
 
@@ -233,34 +251,27 @@ void Document::write(const QList<formfill::WriteItem>& items,
     using formfill::WriteResult;
     const QString argument = pagescripts::writeArgument(items);
     const qsizetype count = items.size();
-    prepare([this, alive = weak_from_this(), argument, count, done](bool ok, QString error) {
-        if (alive.expired())
-            return;
-        if (!ok)
-            return done(failedWrite(error, count));
-        m_connection->send(
-            QStringLiteral("Runtime.callFunctionOn"),
-            callParams(pagescripts::writeFunction(), m_contextId,
-                       QJsonArray{QJsonObject{{QStringLiteral("value"), argument}}}),
-            m_sessionId,
-            [count, done](const Reply& r) {
-                QString value, err;
-                if (!callResult(r, &value, &err))
-                    return done(failedWrite(err, count));
-                WriteResult result;
-                result.outcomes = pagescripts::parseWriteCodes(value, count);
-                done(result);
-            },
-            60000);
-    });
+    run(pagescripts::writeFunction(), QJsonArray{QJsonObject{{QStringLiteral("value"), argument}}},
+        60000, [count, done](const Reply& r) {
+            QString value, err;
+            if (!callResult(r, &value, &err))
+                return done(failedWrite(err, count));
+            WriteResult result;
+            result.outcomes = pagescripts::parseWriteCodes(value, count);
+            done(result);
+        });
 }
 
 void Document::close() {
-    if (m_connection && !m_sessionId.isEmpty())
+    // A kept attachment stays for the next fill; its owner ends it.
+    if (!m_ownsAttachment)
+        return;
+    if (m_connection && !m_attachment->sessionId.isEmpty())
         m_connection->send(QStringLiteral("Target.detachFromTarget"),
-                           {{QStringLiteral("sessionId"), m_sessionId}}, {}, [](const Reply&) {});
-    m_sessionId.clear();
-    m_contextId = 0;
+                           {{QStringLiteral("sessionId"), m_attachment->sessionId}}, {},
+                           [](const Reply&) {});
+    m_attachment->sessionId.clear();
+    m_attachment->contextId = 0;
 }
 
 } // namespace cdp

@@ -1,30 +1,45 @@
 // A page's document over the DevTools Protocol. Reading attaches a session
 // to the page, makes an isolated world in its top frame and takes the
-// snapshot there; writing sends one batch into the same world; closing
-// detaches. A page costs the same few round trips whatever its size.
+// snapshot there; writing sends one batch into the same world. A page the
+// browser tracks stays attached, with its world, from one fill to the next,
+// so that a fill is one snapshot and one write; a document of its own
+// detaches when it is closed.
 #pragma once
 
+#include "platform/browsers/websocketconnection.h"
 #include "platform/filldocument.h"
 
+#include <QJsonArray>
 #include <QPointer>
 #include <memory>
 
 namespace cdp {
 
 class Connection;
-struct Reply;
+using Reply = browsers::Reply;
 
 // The value a Runtime.callFunctionOn reply carries: true with the value's
 // text in `value`, or false with the failed command's error or the page's
 // exception in `error`.
 bool callResult(const Reply& reply, QString* value, QString* error);
 
+// What a document holds in its page: a flat session and the isolated world
+// made in it (0: none yet). Shared by the documents of one tracked page.
+struct PageAttachment {
+    QString sessionId;
+    int contextId = 0;
+};
+
 // Made with std::make_shared: replies that arrive after the document is gone
 // are dropped.
 class Document final : public formfill::FillDocument,
                        public std::enable_shared_from_this<Document> {
 public:
-    Document(Connection& connection, QString targetId);
+    // With `kept`, the document uses the page's attachment that its owner
+    // keeps (and ends); without, it attaches for itself and detaches on
+    // close.
+    Document(Connection& connection, QString targetId,
+             std::shared_ptr<PageAttachment> kept = nullptr);
     ~Document() override;
 
     void snapshot(std::function<void(formfill::Snapshot)> done) override;
@@ -39,15 +54,21 @@ public:
                      std::function<void(bool ok, QString result)> done);
 
 private:
-    void prepare(std::function<void(bool ok, QString error)> done);
+    // Runs `function` in the world with `arguments`. A world or session
+    // kept from before that has gone with its document (the page navigated,
+    // or the session ended) is made again once.
+    void run(const QString& function, const QJsonArray& arguments, int timeoutMs,
+             std::function<void(const Reply&)> done, bool mayRetry = true);
+    // `done` learns whether the world was made for this call or kept.
+    void prepare(std::function<void(bool ok, QString error, bool reused)> done);
     void createWorld(const QString& frameId, bool askFrameTreeOnFailure,
                      std::function<void(bool ok, QString error)> done);
     void createWorldInTopFrame(std::function<void(bool ok, QString error)> done);
 
     QPointer<Connection> m_connection;
     QString m_targetId;
-    QString m_sessionId;
-    int m_contextId = 0;
+    std::shared_ptr<PageAttachment> m_attachment;
+    bool m_ownsAttachment = true;
 };
 
 } // namespace cdp

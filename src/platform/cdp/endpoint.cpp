@@ -1,5 +1,7 @@
 #include "platform/cdp/endpoint.h"
 
+#include "platform/browsers/browserfinder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -67,13 +69,11 @@ endpointCandidates(const QString& endpoint, const QString& dataFolder, QString* 
     const QString e = endpoint.trimmed();
     QList<EndpointCandidate> out;
     if (e.isEmpty()) {
-        QStringList dirs{ownProfileDir(dataFolder)};
-        dirs += userProfileDirs();
-        for (const QString& dir : dirs)
+        for (const QString& dir : browsers::devToolsProfileDirs(dataFolder))
             if (const std::optional<QUrl> url = readDevToolsActivePort(dir))
                 out.append({*url, {}, QDir::toNativeSeparators(dir)});
-        out.append(
-            httpCandidate(QStringLiteral("127.0.0.1"), 9222, QStringLiteral("127.0.0.1:9222")));
+        out.append(httpCandidate(QStringLiteral("127.0.0.1"), browsers::DefaultPort,
+                                 QStringLiteral("127.0.0.1:%1").arg(browsers::DefaultPort)));
         return out;
     }
     if (e.startsWith(QLatin1String("ws://"), Qt::CaseInsensitive)) {

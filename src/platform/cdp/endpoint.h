@@ -1,6 +1,6 @@
 // Where a DevTools endpoint may be: the DevToolsActivePort files that
 // Chromium-family browsers write into their profile folders, the classic
-// port 9222, or an address the user gave.
+// port, or an address the user gave.
 #pragma once
 
 #include <QList>

@@ -1,0 +1,54 @@
+#include "platform/browserbackend.h"
+
+namespace formfill {
+
+void BrowserBackend::beginListing() {
+    m_listing = true;
+    m_pages.clear();
+}
+
+void BrowserBackend::finishListing() {
+    m_listing = false;
+    for (const PageInfo& page : std::as_const(m_pages))
+        emit pageAdded(page);
+}
+
+const PageInfo* BrowserBackend::findPage(const QString& targetId) const {
+    for (const PageInfo& p : m_pages)
+        if (p.targetId == targetId)
+            return &p;
+    return nullptr;
+}
+
+void BrowserBackend::changePage(const PageInfo& page) {
+    for (PageInfo& p : m_pages) {
+        if (p.targetId != page.targetId)
+            continue;
+        if (p.title != page.title || p.url != page.url) {
+            p = page;
+            if (!m_listing)
+                emit pageChanged(page);
+        }
+        return;
+    }
+}
+
+void BrowserBackend::notePage(const PageInfo& page) {
+    if (findPage(page.targetId))
+        return changePage(page);
+    m_pages.append(page);
+    if (!m_listing)
+        emit pageAdded(page);
+}
+
+void BrowserBackend::forgetPage(const QString& targetId) {
+    for (qsizetype i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i].targetId == targetId) {
+            m_pages.removeAt(i);
+            if (!m_listing)
+                emit pageRemoved(targetId);
+            return;
+        }
+}
+
+} // namespace formfill
