@@ -263,7 +263,6 @@ bool loadTable(Context& ctx, RecordTable& table, int* exitCode) {
         return false;
     }
     ConsoleDialogs dialogs(ctx.err);
-    table.currentIndex = 1;
     const LoadResult loaded = loadRecords(table, ctx.dataFilePath(), dialogs);
     if (loaded.refused) {
         *exitCode = ExitFailure; // the dialogs printed why
@@ -279,7 +278,7 @@ bool loadTable(Context& ctx, RecordTable& table, int* exitCode) {
 int loadRecord(Context& ctx, RecordTable& table, const QString& text, int* exitCode) {
     if (!loadTable(ctx, table, exitCode))
         return 0;
-    return parseRecordNumber(ctx, text, table.recordCount, exitCode);
+    return parseRecordNumber(ctx, text, table.count(), exitCode);
 }
 
 int parseRecordNumber(Context& ctx, const QString& text, int recordCount, int* exitCode) {

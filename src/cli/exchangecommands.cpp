@@ -130,8 +130,8 @@ int exportCsv(Context& ctx) {
         return ctx.fail(QStringLiteral("Cannot create the CSV file %1.").arg(native(path)));
     if (isStandardOutput(path))
         return ExitOk;
-    ctx.out << "Wrote " << native(path) << " (" << table.recordCount
-            << (table.recordCount == 1 ? " record)\n" : " records)\n");
+    ctx.out << "Wrote " << native(path) << " (" << table.count()
+            << (table.count() == 1 ? " record)\n" : " records)\n");
     return ExitOk;
 }
 
@@ -188,12 +188,12 @@ int importPad(Context& ctx) {
                             .arg(name)
                             .arg(target));
     if (!replacing) {
-        if (table.recordCount >= RecordTable::Capacity)
+        if (table.isFull())
             return ctx.fail(tableFullMessage());
         const SystemClock clock;
-        if (!addNewRecord(table, clock, dialogs))
+        target = addNewRecord(table, ProductRecord(), clock, dialogs);
+        if (target == 0)
             return ExitFailure;
-        target = table.recordCount;
     }
     ProductRecord& record = table.at(target);
     storeEditorTexts(padImportTexts(fileText, recordToEditorTexts(record)), record, dialogs);

@@ -3,13 +3,12 @@
 #include "core/messages.h"
 #include "ui_padfilesdialog.h"
 
-PadFilesDialog::PadFilesDialog(ExchangeHost& host, const Clock& clock, QString padmapUrl,
+PadFilesDialog::PadFilesDialog(ExchangeHost& host, QString padmapUrl,
                                std::function<void(const EditorTexts&)> showImported,
                                std::function<void()> validate, QWidget* parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::PadFilesDialog>())
     , m_host(host)
-    , m_clock(clock)
     , m_padmapUrl(std::move(padmapUrl))
     , m_showImported(std::move(showImported)) {
     ui->setupUi(this);
@@ -28,7 +27,7 @@ PadFilesDialog::PadFilesDialog(ExchangeHost& host, const Clock& clock, QString p
 PadFilesDialog::~PadFilesDialog() = default;
 
 void PadFilesDialog::importPad() {
-    if (::importPadFile(m_host, m_clock, m_showImported) == ExchangeOutcome::Done)
+    if (::importPadFile(m_host, m_showImported) == ExchangeOutcome::Done)
         accept();
 }
 
@@ -36,12 +35,10 @@ void PadFilesDialog::exportPad() {
     exportPadFile(m_host, m_padmapUrl);
 }
 
-int showPadFilesDialog(QWidget* parent, ExchangeHost& host, const Clock& clock,
-                       const QString& padmapUrl,
+int showPadFilesDialog(QWidget* parent, ExchangeHost& host, const QString& padmapUrl,
                        std::function<void(const EditorTexts&)> showImported,
                        std::function<void()> validate) {
-    PadFilesDialog form(host, clock, padmapUrl, std::move(showImported), std::move(validate),
-                        parent);
+    PadFilesDialog form(host, padmapUrl, std::move(showImported), std::move(validate), parent);
     const int result = form.exec();
     if (result == QDialog::Accepted)
         showMessage(host.dialogs, padImportedMessage());

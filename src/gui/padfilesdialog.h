@@ -9,8 +9,6 @@
 #include <functional>
 #include <memory>
 
-class Clock;
-
 namespace Ui {
 class PadFilesDialog;
 }
@@ -19,8 +17,8 @@ class PadFilesDialog final : public QDialog {
     Q_OBJECT
 
 public:
-    // `host`, `clock` and the callback must outlive the dialog.
-    PadFilesDialog(ExchangeHost& host, const Clock& clock, QString padmapUrl,
+    // `host` and the callback must outlive the dialog.
+    PadFilesDialog(ExchangeHost& host, QString padmapUrl,
                    std::function<void(const EditorTexts&)> showImported,
                    std::function<void()> validate = {}, QWidget* parent = nullptr);
     ~PadFilesDialog() override;
@@ -34,7 +32,6 @@ public:
 private:
     std::unique_ptr<Ui::PadFilesDialog> ui;
     ExchangeHost& m_host;
-    const Clock& m_clock;
     QString m_padmapUrl;
     std::function<void(const EditorTexts&)> m_showImported;
 };
@@ -43,7 +40,6 @@ private:
 // modally, centred on `parent`, and after a successful import tells the
 // user "PAD file has been successfully imported.". Returns the dialog's
 // result.
-int showPadFilesDialog(QWidget* parent, ExchangeHost& host, const Clock& clock,
-                       const QString& padmapUrl,
+int showPadFilesDialog(QWidget* parent, ExchangeHost& host, const QString& padmapUrl,
                        std::function<void(const EditorTexts&)> showImported,
                        std::function<void()> validate = {});

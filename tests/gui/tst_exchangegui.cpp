@@ -19,18 +19,9 @@
 
 namespace {
 
-struct Host {
-    QTemporaryDir dir;
-    RecordTable table;
-    RecordingDialogs dialogs;
-    const SystemClock clock;
+struct Host : HostFixture {
     QList<EditorTexts> shown;
-    ExchangeHost host{table, dialogs, [] { return true; }, QString()};
-    Host() {
-        host.documentsFolder = dir.path();
-        table.recordCount = 1;
-        table.at(1) = fullRecord();
-    }
+    Host() { setRecords({fullRecord()}); }
     std::function<void(const EditorTexts&)> showImported() {
         return [this](const EditorTexts& t) { shown << t; };
     }
@@ -62,7 +53,7 @@ private slots:
 
 void TestExchangeGui::padFilesControls() {
     Host h;
-    PadFilesDialog form(h.host, h.clock, {}, h.showImported());
+    PadFilesDialog form(h.host, {}, h.showImported());
     QCOMPARE(form.windowTitle(), QStringLiteral("PAD Files"));
     QCOMPARE(button(form, "importButton")->text(), QStringLiteral("Import PAD file"));
     QCOMPARE(button(form, "exportButton")->text(), QStringLiteral("Export PAD file"));
@@ -90,7 +81,7 @@ void TestExchangeGui::padFilesControls() {
 
 void TestExchangeGui::exportKeepsTheDialogOpen() {
     Host h;
-    PadFilesDialog form(h.host, h.clock, QStringLiteral("http://x/pads.txt"), h.showImported());
+    PadFilesDialog form(h.host, QStringLiteral("http://x/pads.txt"), h.showImported());
     form.show();
     const QString target = h.dir.filePath(QStringLiteral("out.xml"));
     h.dialogs.fileAnswers.enqueue(target);
@@ -116,7 +107,7 @@ void TestExchangeGui::exportKeepsTheDialogOpen() {
 
 void TestExchangeGui::importClosesWithOk() {
     Host h;
-    PadFilesDialog form(h.host, h.clock, {}, h.showImported());
+    PadFilesDialog form(h.host, {}, h.showImported());
     form.show();
     // A cancelled open dialog leaves the dialog open.
     QTest::mouseClick(button(form, "importButton"), Qt::LeftButton);
@@ -129,7 +120,7 @@ void TestExchangeGui::importClosesWithOk() {
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QCOMPARE(h.shown.size(), 1);
     QCOMPARE(h.shown.first()[Field::ProductName], QStringLiteral("Imported"));
-    QCOMPARE(h.table.recordCount, 2);
+    QCOMPARE(h.session.count(), 2);
 }
 
 void TestExchangeGui::padButtonShowsTheImportMessage_data() {
@@ -161,7 +152,7 @@ void TestExchangeGui::padButtonShowsTheImportMessage() {
         pressed = true;
         button(*form, press.toLatin1().constData())->click();
     });
-    const int result = showPadFilesDialog(&mainWindow, h.host, h.clock, {}, h.showImported());
+    const int result = showPadFilesDialog(&mainWindow, h.host, {}, h.showImported());
     QVERIFY(pressed);
     QCOMPARE(result, titles.isEmpty() ? int(QDialog::Rejected) : int(QDialog::Accepted));
     QCOMPARE(h.dialogs.titles(), titles);

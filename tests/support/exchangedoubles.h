@@ -3,28 +3,60 @@
 #pragma once
 
 #include "core/exchange/exchangeflows.h"
-#include "core/records/recordtable.h"
+#include "core/messages.h"
+#include "core/records/editingsession.h"
 #include "doubles.h"
 #include "recordingdialogs.h"
+#include "testfiles.h"
 
 #include <QTemporaryDir>
 
 using RecordingClipboard = MemoryClipboard;
 using RecordingShell = ScriptedShell;
 
-// A table, recorded dialogs and an export folder for the exchange flows; the
-// save callback counts its calls and clears the change flag as a real save
-// does.
+// An editing session, recorded dialogs and an export folder for the exchange
+// flows. The save step is the window's: the question when something changed,
+// and on Yes a save that is counted and always succeeds.
 struct HostFixture {
-    QTemporaryDir dir;
-    RecordTable table;
+    QTemporaryDir dir;     // the export folder
+    QTemporaryDir dataDir; // the data file's
+    FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(9, 0))};
+    EditingSession session{clock};
     RecordingDialogs dialogs;
     int saves = 0;
-    ExchangeHost host{table, dialogs,
+    ExchangeHost host{session, dialogs,
                       [this] {
-                          ++saves;
-                          table.dataChanged = false;
-                          return true;
+                          if (!session.hasChanges())
+                              return true;
+                          switch (askYesNoCancel(dialogs, saveChangesQuestion())) {
+                          case DialogButton::Yes:
+                              ++saves;
+                              session.markUnchanged();
+                              return true;
+                          case DialogButton::No:
+                              return true;
+                          default:
+                              return false;
+                          }
                       },
                       dir.path()};
+
+    // The session holds `records` and shows record `shown`; nothing counts
+    // as changed.
+    void setRecords(const QList<ProductRecord>& records, int shown = 1) {
+        QByteArray file;
+        for (const ProductRecord& r : records)
+            file += QByteArray(reinterpret_cast<const char*>(r.bytes.data()), ProductRecord::Size);
+        const QString path = dataDir.filePath(QStringLiteral("programs.dat"));
+        writeAll(path, file);
+        RecordingDialogs quiet;
+        session.load(path, shown, quiet);
+    }
+    // Whether the session counts as changed, as an edit in the window makes it.
+    void setChanged(bool changed) {
+        if (changed)
+            session.markEdited();
+        else
+            session.markUnchanged();
+    }
 };

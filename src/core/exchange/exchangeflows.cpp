@@ -91,7 +91,7 @@ QString padExportFileName(const QString& productName) {
 
 int findProductByName(const RecordTable& table, const QString& name) {
     const QString wanted = upperAscii(storedText(Field::ProductName, name));
-    for (int n = 1; n <= table.recordCount; ++n)
+    for (int n = 1; n <= table.count(); ++n)
         if (upperAscii(table.at(n).text(Field::ProductName)) == wanted)
             return n;
     return 0;
@@ -152,20 +152,9 @@ bool writeExportFile(const QString& path, const std::function<bool(QIODevice&)>&
 
 namespace {
 
-// The save question of a changed table; false when the user cancelled.
+// The front end's save step; false when the command must stop.
 bool saveFirst(ExchangeHost& host) {
-    if (!host.table.dataChanged)
-        return true;
-    switch (askYesNoCancel(host.dialogs, saveChangesQuestion())) {
-    case DialogButton::Yes:
-        if (host.saveRecords)
-            host.saveRecords();
-        return true;
-    case DialogButton::No:
-        return true;
-    default:
-        return false;
-    }
+    return !host.saveChangesFirst || host.saveChangesFirst();
 }
 
 // The chosen export path, or empty text when the user cancelled the dialog
@@ -184,16 +173,12 @@ QString chooseExportPath(ExchangeHost& host, const QString& caption, const QStri
     return path;
 }
 
-bool currentRecordValid(const RecordTable& table) {
-    return table.currentIndex >= 1 && table.currentIndex <= table.recordCount;
-}
-
 } // namespace
 
 ExchangeOutcome exportPadFile(ExchangeHost& host, const QString& padmapUrl, const QLocale& locale) {
-    if (!saveFirst(host) || !currentRecordValid(host.table))
+    if (!saveFirst(host) || !host.session.hasCurrent())
         return ExchangeOutcome::Cancelled;
-    const ProductRecord& record = host.table.at(host.table.currentIndex);
+    const ProductRecord& record = host.session.current();
     const QString path =
         chooseExportPath(host, QStringLiteral("Export PAD file"),
                          padProposedName(record.text(Field::ProductName)), padFileFilter());
@@ -212,13 +197,13 @@ ExchangeOutcome exportCsvFile(ExchangeHost& host) {
                                           QStringLiteral("products.csv"), csvFileFilter());
     if (path.isEmpty())
         return ExchangeOutcome::Cancelled;
-    const bool written =
-        writeExportFile(path, [&](QIODevice& device) { return writeCsv(host.table, device); });
+    const bool written = writeExportFile(
+        path, [&](QIODevice& device) { return writeCsv(host.session.records(), device); });
     showMessage(host.dialogs, written ? csvWrittenMessage() : csvNotWrittenMessage());
     return written ? ExchangeOutcome::Done : ExchangeOutcome::Failed;
 }
 
-ExchangeOutcome importPadFile(ExchangeHost& host, const Clock& clock,
+ExchangeOutcome importPadFile(ExchangeHost& host,
                               const std::function<void(const EditorTexts&)>& showImported) {
     if (!saveFirst(host))
         return ExchangeOutcome::Cancelled;
@@ -254,25 +239,21 @@ ExchangeOutcome importPadFile(ExchangeHost& host, const Clock& clock,
     if (const QString note = productNameStoredNote(fileName); !note.isEmpty())
         showMessage(host.dialogs, note);
 
-    RecordTable& table = host.table;
-    int target = findProductByName(table, name);
-    if (target > 0) {
+    EditingSession& session = host.session;
+    const int found = findProductByName(session.records(), name);
+    if (found > 0) {
         if (!confirmYesNo(host.dialogs, productExistsQuestion(name)))
             return ExchangeOutcome::Cancelled;
+        session.moveTo(found);
+    } else if (session.records().isFull()) {
+        showMessage(host.dialogs, tableFullMessage());
+        return ExchangeOutcome::Failed;
     } else {
-        if (table.recordCount >= RecordTable::Capacity) {
-            showMessage(host.dialogs, tableFullMessage());
-            return ExchangeOutcome::Failed;
-        }
-        if (!addNewRecord(table, clock, host.dialogs))
-            return ExchangeOutcome::Failed;
-        target = table.recordCount;
+        session.addRecord();
     }
-    table.currentIndex = target;
-    const EditorTexts texts = padImportTexts(fileText, recordToEditorTexts(table.at(target)));
+    const EditorTexts texts = padImportTexts(fileText, recordToEditorTexts(session.current()));
     if (showImported)
         showImported(texts);
-    table.dataChanged = true;
-    table.recordEdited = true;
+    session.markEdited();
     return ExchangeOutcome::Done;
 }

@@ -1,27 +1,27 @@
 // The user-facing exchange commands as functions of plain values and the
 // platform interfaces: the PAD export and import of the PAD Files dialog and
 // the CSV export of the Misc menu, with their questions, file dialogs and
-// messages. The main window hands over its table and two callbacks.
+// messages. The main window hands over its editing session and callbacks.
 #pragma once
 
+#include "core/records/editingsession.h"
 #include "core/records/editortexts.h"
-#include "core/records/recordtable.h"
 #include "platform/dialogs.h"
 
 #include <QLocale>
 #include <QString>
 #include <functional>
 
-class Clock;
 class QIODevice;
 
 // What the commands need from the main window.
 struct ExchangeHost {
-    RecordTable& table;
+    EditingSession& session;
     Dialogs& dialogs;
-    // MainWindow.saveRecords: stores the editor into record currentIndex and writes
-    // programs.dat; true when the file was written.
-    std::function<bool()> saveRecords;
+    // The front end's "save changes?" step before a command: asks when the
+    // table has changed and saves on Yes; false stops the command (Cancel,
+    // or a save that failed). None: the command goes on.
+    std::function<bool()> saveChangesFirst;
     // The folder of the proposed export file names: userDocumentsFolder().
     QString documentsFolder;
 };
@@ -69,25 +69,25 @@ QString productExistsQuestion(const QString& name);
 // "Cannot add any more products.  The maximum has been reached."
 QString tableFullMessage();
 
-// The "Export PAD file" button: asks to save a changed table, proposes
-// the file, asks before overwriting, writes record currentIndex as it stands
+// The "Export PAD file" button: offers to save a changed table, proposes
+// the file, asks before overwriting, writes the shown record as it stands
 // in the table and reports the result.
 ExchangeOutcome exportPadFile(ExchangeHost& host, const QString& padmapUrl,
                               const QLocale& locale = QLocale());
 
-// The "Import PAD file" button: asks to save a changed table, lets the user
+// The "Import PAD file" button: offers to save a changed table, lets the user
 // choose a file, finds the record of the same name (asking before it is
-// overwritten) or adds a new one, makes it currentIndex and calls
+// overwritten) or adds a new one, shows it and calls
 // `showImported` with the texts the editor must show: the record's own
 // texts with the file's values over them. `showImported` puts them into the
-// controls, makes program-list line currentIndex - 1 the product name
+// controls, makes the shown record's program-list line the product name
 // (appending a line when the table grew) and focuses the product name. Then
-// dataChanged and recordEdited are set. Done means the dialog closes with
+// the record counts as edited. Done means the dialog closes with
 // OK and the window shows padImportedMessage().
-ExchangeOutcome importPadFile(ExchangeHost& host, const Clock& clock,
+ExchangeOutcome importPadFile(ExchangeHost& host,
                               const std::function<void(const EditorTexts&)>& showImported);
 
-// Misc > "Export all as CSV file": asks to save a changed table, proposes
+// Misc > "Export all as CSV file": offers to save a changed table, proposes
 // products.csv, asks before overwriting, writes every record and reports
 // the result.
 ExchangeOutcome exportCsvFile(ExchangeHost& host);

@@ -318,23 +318,19 @@ void TestPadReader::realFiles() {
     QVERIFY(!text.contains(QChar(QChar::ReplacementCharacter)));
 
     // The whole import, through the command.
-    QTemporaryDir dir;
-    RecordTable table;
-    RecordingDialogs dialogs;
-    ExchangeHost host{table, dialogs, [] { return true; }, dir.path()};
-    dialogs.fileAnswers.enqueue(realFile(file));
+    HostFixture f;
+    f.setRecords({});
+    f.dialogs.fileAnswers.enqueue(realFile(file));
     EditorTexts shown;
-    const SystemClock clock;
-    const ExchangeOutcome outcome =
-        importPadFile(host, clock, [&](const EditorTexts& t) { shown = t; });
+    const ExchangeOutcome outcome = importPadFile(f.host, [&](const EditorTexts& t) { shown = t; });
     if (name.isEmpty()) {
         QCOMPARE(outcome, ExchangeOutcome::Failed);
-        QCOMPARE(dialogs.titles(), QStringList{QStringLiteral("Program name not found")});
-        QCOMPARE(table.recordCount, 0);
+        QCOMPARE(f.dialogs.titles(), QStringList{QStringLiteral("Program name not found")});
+        QCOMPARE(f.session.count(), 1);
         return;
     }
     QCOMPARE(outcome, ExchangeOutcome::Done);
-    QCOMPARE(table.recordCount, 1);
+    QCOMPARE(f.session.count(), 2);
     QCOMPARE(shown[Field::ProductName], name);
     QCOMPARE(shown[Field::Version], version);
     QCOMPARE(shown[Field::CompanyName], company);
@@ -398,7 +394,7 @@ void TestPadReader::readsBackTheWritersFile() {
     const EditorTexts t = padImportTexts(decodePadFile(buffer.data()), before);
     QStringList differing;
     for (const FieldDescriptor& d : FieldTable)
-        if (d.control && d.kind != StorageKind::Date && t[d.field] != before[d.field])
+        if (d.inEditor && d.kind != StorageKind::Date && t[d.field] != before[d.field])
             differing << QString::fromLatin1(d.name);
     // Every other field comes back as it was; these come back trimmed or as
     // the file has them.
@@ -624,18 +620,18 @@ namespace {
 
 struct ImportFixture : HostFixture {
     QList<EditorTexts> shown;
-    const SystemClock clock;
 
     ImportFixture() {
-        table.recordCount = 2;
-        table.currentIndex = 1;
-        table.at(1).setText(Field::ProductName, QStringLiteral("First"));
-        table.at(2).setText(Field::ProductName, QStringLiteral("zip WIZARD"));
-        table.at(2).setText(Field::Requirements, QStringLiteral("64Mb RAM"));
+        ProductRecord first;
+        first.setText(Field::ProductName, QStringLiteral("First"));
+        ProductRecord second;
+        second.setText(Field::ProductName, QStringLiteral("zip WIZARD"));
+        second.setText(Field::Requirements, QStringLiteral("64Mb RAM"));
+        setRecords({first, second});
     }
     ExchangeOutcome run(const QString& file) {
         dialogs.fileAnswers.enqueue(file);
-        return importPadFile(host, clock, [this](const EditorTexts& t) { shown << t; });
+        return importPadFile(host, [this](const EditorTexts& t) { shown << t; });
     }
     QString padFile(const QByteArray& bytes) {
         const QString path = dir.filePath(QStringLiteral("in.xml"));
@@ -648,14 +644,16 @@ struct ImportFixture : HostFixture {
 
 void TestPadReader::importIntoNewRecord() {
     ImportFixture f;
-    f.table.companyDefaults.setText(Field::City, QStringLiteral("Default City"));
+    ProductRecord defaults;
+    defaults.setText(Field::City, QStringLiteral("Default City"));
+    f.session.setCompanyDefaults(defaults);
     const QString path = f.padFile("<a><Program_Name>New Tool</Program_Name>"
                                    "<Program_Version>1.0</Program_Version></a>");
     QCOMPARE(f.run(path), ExchangeOutcome::Done);
-    QCOMPARE(f.table.recordCount, 3);
-    QCOMPARE(f.table.currentIndex, 3);
-    QVERIFY(f.table.dataChanged);
-    QVERIFY(f.table.recordEdited);
+    QCOMPARE(f.session.count(), 3);
+    QCOMPARE(f.session.currentIndex(), 3);
+    QVERIFY(f.session.hasChanges());
+    QVERIFY(f.session.isRecordEdited());
     QCOMPARE(f.shown.size(), 1);
     const EditorTexts& t = f.shown.first();
     QCOMPARE(t[Field::ProductName], QStringLiteral("New Tool"));
@@ -665,7 +663,7 @@ void TestPadReader::importIntoNewRecord() {
     QCOMPARE(t[Field::SubmitType], QStringLiteral("New Release"));
     QCOMPARE(t[Field::City], QString()); // read from the file (missing): emptied
     // The table holds the new record's defaults until the editor is stored.
-    QCOMPARE(f.table.at(3).text(Field::ProductName), QStringLiteral("New Program"));
+    QCOMPARE(f.session.records().at(3).text(Field::ProductName), QStringLiteral("New Program"));
     QVERIFY(f.dialogs.requests.isEmpty());
     QCOMPARE(f.dialogs.fileRequests.first().filter,
              QStringLiteral("PAD files (*.xml);;Any file (*.*)"));
@@ -683,13 +681,13 @@ void TestPadReader::importOverwritesTheRecordOfTheSameName() {
     QCOMPARE(f.dialogs.requests.first().buttons,
              (QList<DialogButton>{DialogButton::Yes, DialogButton::No}));
     QVERIFY(f.shown.isEmpty());
-    QCOMPARE(f.table.currentIndex, 1);
-    QVERIFY(!f.table.dataChanged);
+    QCOMPARE(f.session.currentIndex(), 1);
+    QVERIFY(!f.session.hasChanges());
 
     f.dialogs.answers.enqueue(DialogButton::Yes);
     QCOMPARE(f.run(path), ExchangeOutcome::Done);
-    QCOMPARE(f.table.recordCount, 2);
-    QCOMPARE(f.table.currentIndex, 2);
+    QCOMPARE(f.session.count(), 2);
+    QCOMPARE(f.session.currentIndex(), 2);
     QCOMPARE(f.shown.size(), 1);
     // The file's spelling; the record's own values where the file sets none.
     QCOMPARE(f.shown.first()[Field::ProductName], QStringLiteral("Zip Wizard"));
@@ -734,33 +732,34 @@ void TestPadReader::importEndings() {
     writeAll(f.dir.filePath(QStringLiteral("good.xml")),
              "<a><Program_Name>Good</Program_Name></a>");
     writeAll(f.dir.filePath(QStringLiteral("noname.xml")), "<a><Program_Name /></a>");
-    f.table.dataChanged = changed;
+    f.setChanged(changed);
     for (DialogButton b : answers)
         f.dialogs.answers.enqueue(b);
     QCOMPARE(f.run(file.isEmpty() ? QString() : f.dir.filePath(file)), outcome);
     QCOMPARE(f.dialogs.titles(), titles);
     QCOMPARE(f.saves, saves);
     QCOMPARE(f.shown.size(), outcome == ExchangeOutcome::Done ? 1 : 0);
-    QCOMPARE(f.table.recordCount, outcome == ExchangeOutcome::Done ? 3 : 2);
+    QCOMPARE(f.session.count(), outcome == ExchangeOutcome::Done ? 3 : 2);
 }
 
 void TestPadReader::importWithFullTable() {
     ImportFixture f;
-    f.table.recordCount = RecordTable::Capacity;
-    f.table.at(600).setText(Field::ProductName, QStringLiteral("Last"));
+    QList<ProductRecord> full(RecordTable::Capacity);
+    full.last().setText(Field::ProductName, QStringLiteral("Last"));
+    f.setRecords(full);
     QCOMPARE(f.run(f.padFile("<a><Program_Name>Another</Program_Name></a>")),
              ExchangeOutcome::Failed);
     QCOMPARE(f.dialogs.titles(),
              QStringList{
                  QStringLiteral("Cannot add any more products.  The maximum has been reached.")});
-    QCOMPARE(f.table.recordCount, 600);
+    QCOMPARE(f.session.count(), 600);
 
     // A product that is already there is still overwritten.
     f.dialogs.requests.clear();
     f.dialogs.answers.enqueue(DialogButton::Yes);
     QCOMPARE(f.run(f.padFile("<a><Program_Name>LAST</Program_Name></a>")), ExchangeOutcome::Done);
-    QCOMPARE(f.table.currentIndex, 600);
-    QCOMPARE(f.table.recordCount, 600);
+    QCOMPARE(f.session.currentIndex(), 600);
+    QCOMPARE(f.session.count(), 600);
 }
 
 void TestPadReader::reimportFindsTheStoredName_data() {
@@ -796,27 +795,27 @@ void TestPadReader::reimportFindsTheStoredName() {
     const QString path = f.padFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><Program_Name>" +
                                    name.toUtf8() + "</Program_Name></a>");
     QCOMPARE(f.run(path), ExchangeOutcome::Done);
-    QCOMPARE(f.table.recordCount, 3);
+    QCOMPARE(f.session.count(), 3);
     // The editor shows the name as it will be stored, and the note is given
     // once.
     QCOMPARE(f.shown.constLast()[Field::ProductName], stored);
     QCOMPARE(f.dialogs.titles(), note.isEmpty() ? QStringList() : QStringList{note});
-    storeEditorTexts(f.shown.constLast(), f.table.at(3), f.dialogs);
-    QCOMPARE(f.table.at(3).text(Field::ProductName), stored);
-    f.table.dataChanged = false; // saved
+    f.session.storeShown(f.shown.constLast());
+    QCOMPARE(f.session.records().at(3).text(Field::ProductName), stored);
+    f.session.markUnchanged(); // saved
 
     // The same file again finds that record.
     f.dialogs.requests.clear();
     f.dialogs.answers.enqueue(DialogButton::Yes);
     QCOMPARE(f.run(path), ExchangeOutcome::Done);
-    QCOMPARE(f.table.recordCount, 3);
-    QCOMPARE(f.table.currentIndex, 3);
+    QCOMPARE(f.session.count(), 3);
+    QCOMPARE(f.session.currentIndex(), 3);
     QStringList titles;
     if (!note.isEmpty())
         titles << note;
     titles << productExistsQuestion(stored);
     QCOMPARE(f.dialogs.titles(), titles);
-    QCOMPARE(findProductByName(f.table, name), 3);
+    QCOMPARE(findProductByName(f.session.records(), name), 3);
 }
 
 QTEST_GUILESS_MAIN(TestPadReader)

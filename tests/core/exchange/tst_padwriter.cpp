@@ -303,10 +303,9 @@ namespace {
 
 struct ExportFixture : HostFixture {
     explicit ExportFixture(const QString& productName = QStringLiteral("Zip Wizard")) {
-        table.recordCount = 1;
-        table.currentIndex = 1;
-        table.at(1) = fullRecord();
-        table.at(1).setText(Field::ProductName, productName);
+        ProductRecord record = fullRecord();
+        record.setText(Field::ProductName, productName);
+        setRecords({record});
     }
     QString path(const QString& name) const { return dir.filePath(name); }
 };
@@ -330,7 +329,7 @@ void TestPadWriter::saveQuestion() {
     QFETCH(int, saves);
     QFETCH(bool, fileDialogShown);
     ExportFixture f;
-    f.table.dataChanged = changed;
+    f.setChanged(changed);
     if (changed)
         f.dialogs.answers.enqueue(answer);
     // The file dialog is cancelled.
@@ -402,10 +401,10 @@ void TestPadWriter::overwriteQuestion() {
 
 void TestPadWriter::exportsTheTableAsItStands() {
     ExportFixture f;
-    f.table.recordCount = 2;
-    f.table.currentIndex = 2;
-    f.table.at(2).setText(Field::ProductName, QStringLiteral("Second"));
-    f.table.dataChanged = true;
+    ProductRecord second;
+    second.setText(Field::ProductName, QStringLiteral("Second"));
+    f.setRecords({f.session.current(), second}, 2);
+    f.setChanged(true);
     f.dialogs.answers.enqueue(DialogButton::No);
     const QString target = f.path(QStringLiteral("second.xml"));
     f.dialogs.fileAnswers.enqueue(target);
@@ -414,7 +413,7 @@ void TestPadWriter::exportsTheTableAsItStands() {
     const QByteArray pad = readAll(target);
     QVERIFY(pad.contains("    <Program_Name>Second</Program_Name>\r\n"));
     QVERIFY(!pad.contains("Zip Wizard"));
-    QVERIFY(f.table.dataChanged);
+    QVERIFY(f.session.hasChanges());
 }
 
 void TestPadWriter::cannotCreateTheFile() {
