@@ -81,9 +81,10 @@ void printHelp(QTextStream& out) {
         out << wrapped(c->synopsis, 2) << wrapped(c->summary, 6);
     out << "\nOptions:\n"
            "  --data-dir DIR   folder that holds programs.dat, for the window too\n"
-        << wrapped(QStringLiteral("(default: %1)")
-                       .arg(QDir::toNativeSeparators(defaultDataFolder(false))),
-                   19)
+        << wrapped(
+               QStringLiteral("(default: %1)")
+                   .arg(QDir::toNativeSeparators(defaultDataFolder(runningProgramFolder(), false))),
+               19)
         << "  --help           show this help\n"
            "  --version        show the version\n\n"
            "Exit codes: 0 success, 1 failure, 2 usage error.\n\n"
@@ -252,7 +253,7 @@ int run(int argc, char** argv) {
         return ExitOk;
     }
     if (!dataDirGiven)
-        ctx.dataDir = defaultDataFolder(false);
+        ctx.dataDir = defaultDataFolder(runningProgramFolder(), false);
     return command->run(ctx);
 }
 

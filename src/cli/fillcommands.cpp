@@ -136,7 +136,7 @@ bool chooseWindows(Context& ctx, const QStringList& windowArgs, bool all, bool a
     const int count = windows.count();
     if (count == 0) {
         *code = ctx.fail(QString(formfill::noBrowserWindowsMessage())
-                             .replace(QStringLiteral("\r\r"), QStringLiteral(" ")));
+                             .replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
         return false;
     }
     if (all) {

@@ -49,23 +49,8 @@ QChar pathSeparator() {
     return QDir::separator();
 }
 
-namespace {
-QString& programFolderValue() {
-    static QString folder;
-    return folder;
-}
-} // namespace
-
-QString storedProgramFolder() {
-    return programFolderValue();
-}
-
-void storeProgramFolder() {
-    storeProgramFolder(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
-}
-
-void storeProgramFolder(const QString& folder) {
-    programFolderValue() = withTrailingSeparator(folder);
+QString runningProgramFolder() {
+    return withTrailingSeparator(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
 }
 
 QString withTrailingSeparator(const QString& path) {
@@ -115,19 +100,8 @@ QString userAppDataFolder() {
 }
 
 QString userDocumentsFolder() {
-    return specialFolder(CSIDL_PERSONAL);
-}
-
-QString specialFolder(int csidl) {
-    switch (csidl) {
-    case CSIDL_PERSONAL:
-        return QDir::toNativeSeparators(
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    case CSIDL_APPDATA:
-        return userAppDataFolder();
-    default:
-        return {};
-    }
+    return QDir::toNativeSeparators(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 bool folderExists(const QString& path) {
@@ -146,12 +120,4 @@ QString formatThousands(double value, int decimals, const QLocale& locale) {
     QLocale l = locale;
     l.setNumberOptions(l.numberOptions() & ~QLocale::OmitGroupSeparator);
     return l.toString(value, 'f', decimals);
-}
-
-bool useTaskDialogs() {
-    return true;
-}
-
-bool isVistaOrLater() {
-    return true;
 }

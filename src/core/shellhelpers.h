@@ -22,11 +22,9 @@ void openSilently(Shell& shell, const QString& target);
 // The platform's path separator: a backslash on Windows, a slash elsewhere.
 QChar pathSeparator();
 
-// The folder of the running executable, ending in a separator. Set once by
-// storeProgramFolder at start-up.
-QString storedProgramFolder();
-void storeProgramFolder();
-void storeProgramFolder(const QString& folder); // for tests and tools
+// The folder of the running executable, ending in a separator; needs the
+// application object.
+QString runningProgramFolder();
 
 // `path` with one separator appended when it is non-empty and does not end
 // in one already.
@@ -43,19 +41,9 @@ QString userAppDataFolder();
 // The user's documents folder; empty when it cannot be told.
 QString userDocumentsFolder();
 
-// The classic special-folder numbers this program asks for.
-inline constexpr int CSIDL_PERSONAL = 5;
-inline constexpr int CSIDL_APPDATA = 26;
-QString specialFolder(int csidl);
-
 // True when `path` names an existing folder; one trailing separator is
 // ignored. False for empty text and for files.
 bool folderExists(const QString& path);
 
 // `value` with digit groups and `decimals` decimals; "0" for zero.
 QString formatThousands(double value, int decimals, const QLocale& locale = QLocale());
-
-// Questions about the system the classic dialogs and fonts depend on; a
-// current desktop answers yes to both.
-bool useTaskDialogs();
-bool isVistaOrLater();

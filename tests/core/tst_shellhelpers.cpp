@@ -52,7 +52,7 @@ void TestShellHelpers::messageBoxes() {
     QCOMPARE(plainMessage(first.title, first.text), QStringLiteral("Cannot create programs.dat"));
     const DialogRequest& second = dialogs.requests[1];
     QCOMPARE(plainMessage(second.title, second.text),
-             QStringLiteral("No problems detected\r\rThe product details appear to meet the PAD "
+             QStringLiteral("No problems detected\n\nThe product details appear to meet the PAD "
                             "standards, and the URLs seem to be valid."));
 }
 
