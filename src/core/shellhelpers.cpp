@@ -12,10 +12,10 @@
 #include <QStorageInfo>
 #include <cmath>
 
-QString openFailedMessage(int shellResult, const QString& fileName) {
-    if (shellResult > 32)
+QString openFailedMessage(ShellResult result, const QString& fileName) {
+    switch (result) {
+    case ShellResult::Ok:
         return {};
-    switch (shellResult) {
     case ShellResult::FileNotFound:
         return fileName + QStringLiteral(" not found");
     case ShellResult::PathNotFound:
@@ -28,13 +28,14 @@ QString openFailedMessage(int shellResult, const QString& fileName) {
         return QStringLiteral("Filename association is incomplete or invalid");
     case ShellResult::NoAssociation:
         return QStringLiteral("There is no application associated with this filename");
-    default:
-        return QStringLiteral("Cannot execute program");
+    case ShellResult::Failed:
+        break;
     }
+    return QStringLiteral("Cannot execute program");
 }
 
-int openWithMessages(Dialogs& dialogs, Shell& shell, const QString& fileName) {
-    const int result = shell.open(fileName);
+ShellResult openWithMessages(Dialogs& dialogs, Shell& shell, const QString& fileName) {
+    const ShellResult result = shell.open(fileName);
     const QString message = openFailedMessage(result, fileName);
     if (!message.isEmpty())
         showMessage(dialogs, message);

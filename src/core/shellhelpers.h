@@ -2,19 +2,19 @@
 // helpers shared by start-up, the exporters and the file-size fetch.
 #pragma once
 
+#include "platform/shell.h"
+
 #include <QLocale>
 #include <QString>
 
 class Dialogs;
-class Shell;
 
 // Opens `fileName` (a path, web address or mailto: link) and returns the
-// shell's result. Above 32 is success; any other value is reported with one
-// message.
-int openWithMessages(Dialogs& dialogs, Shell& shell, const QString& fileName);
+// shell's result; a failure is reported with one message.
+ShellResult openWithMessages(Dialogs& dialogs, Shell& shell, const QString& fileName);
 
 // The message openWithMessages shows for a failed result, or empty text for success.
-QString openFailedMessage(int shellResult, const QString& fileName);
+QString openFailedMessage(ShellResult result, const QString& fileName);
 
 // Opens `target` and ignores the result.
 void openSilently(Shell& shell, const QString& target);
