@@ -35,9 +35,9 @@ struct Fixture {
         plainPath = dir.filePath(QStringLiteral("plain.dat"));
         SilentDialogs d;
         SystemClockNow clock;
-        while (full.recordCount < RecordTable::Capacity) {
-            addNewRecord(full, clock, d);
-            full.at(full.recordCount).setText(Field::LongDesc, QString(3000, QLatin1Char('x')));
+        while (!full.isFull()) {
+            const int n = addNewRecord(full, ProductRecord(), clock, d);
+            full.at(n).setText(Field::LongDesc, QString(3000, QLatin1Char('x')));
         }
         saveRecords(full, path, d);
     }
@@ -53,7 +53,7 @@ void BM_LoadRecords(benchmark::State& state) {
     for (auto _ : state) {
         RecordTable table;
         loadRecords(table, fixture().path, d);
-        benchmark::DoNotOptimize(table.recordCount);
+        benchmark::DoNotOptimize(table.count());
     }
 }
 
@@ -81,7 +81,7 @@ void BM_PlainWriteFsync(benchmark::State& state) {
     for (auto _ : state) {
         QFile f(fixture().plainPath);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        for (int i = 1; i <= t.recordCount; ++i)
+        for (int i = 1; i <= t.count(); ++i)
             f.write(reinterpret_cast<const char*>(t.at(i).bytes.data()), ProductRecord::Size);
         f.flush();
         ::fsync(f.handle());

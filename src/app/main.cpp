@@ -45,9 +45,9 @@ QString windowDataFolder(const cli::WindowRequest& request, const char* argv0) {
             return {};
         return request.dataDir;
     }
-    storeProgramFolder(executableFolder(argv0));
-    const QString folder = defaultDataFolder(false);
-    return QFileInfo(folder).isDir() ? folder : defaultDataFolder(true);
+    const QString programFolder = executableFolder(argv0);
+    const QString folder = defaultDataFolder(programFolder, false);
+    return QFileInfo(folder).isDir() ? folder : defaultDataFolder(programFolder, true);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/paths/sharedfiles.h"
 #include "core/records/datafile.h"
 #include "core/records/datafolder.h"
+#include "core/records/editingsession.h"
 #include "core/shellhelpers.h"
 #include "platform/clock.h"
 #include "platform/qt/qtsettingsstore.h"
@@ -110,9 +111,10 @@ void printHelp(QTextStream& out) {
         out << wrapped(c->synopsis, 2) << wrapped(c->summary, 6);
     out << "\nOptions:\n"
            "  --data-dir DIR   folder that holds programs.dat, for the window too\n"
-        << wrapped(QStringLiteral("(default: %1)")
-                       .arg(QDir::toNativeSeparators(defaultDataFolder(false))),
-                   19)
+        << wrapped(
+               QStringLiteral("(default: %1)")
+                   .arg(QDir::toNativeSeparators(defaultDataFolder(runningProgramFolder(), false))),
+               19)
         << "  --help           show this help\n"
            "  --version        show the version\n\n"
            "Exit codes: 0 success, 1 failure, 2 usage error.\n\n"
@@ -362,7 +364,7 @@ int run(const QStringList& args, Services& services, QTextStream& out, QTextStre
         return ExitOk;
     }
     if (!call.dataDirGiven)
-        ctx.dataDir = defaultDataFolder(false);
+        ctx.dataDir = defaultDataFolder(runningProgramFolder(), false);
     int code = ExitOk;
     if (parseCommandLine(*command, call.args, ctx, &code))
         code = command->run(ctx);
@@ -371,15 +373,19 @@ int run(const QStringList& args, Services& services, QTextStream& out, QTextStre
     return code;
 }
 
-bool loadTable(Context& ctx, RecordTable& table, int* exitCode) {
+namespace {
+
+// Loads programs.dat through `load`; false (with the exit code set and the
+// reason printed) when there is none or it cannot be read.
+bool loadDataFile(Context& ctx, int* exitCode,
+                  const std::function<LoadResult(Dialogs& dialogs)>& load) {
     const QString path = QDir::toNativeSeparators(ctx.dataFilePath());
     if (!QFileInfo::exists(ctx.dataFilePath())) {
         *exitCode = ctx.fail(QStringLiteral("There is no data file %1.").arg(path));
         return false;
     }
     ConsoleDialogs dialogs(ctx.err);
-    table.currentIndex = 1;
-    const LoadResult loaded = loadRecords(table, ctx.dataFilePath(), dialogs);
+    const LoadResult loaded = load(dialogs);
     if (loaded.refused) {
         *exitCode = ExitFailure; // the dialogs printed why
         return false;
@@ -391,10 +397,24 @@ bool loadTable(Context& ctx, RecordTable& table, int* exitCode) {
     return true;
 }
 
+} // namespace
+
+bool loadTable(Context& ctx, RecordTable& table, int* exitCode) {
+    return loadDataFile(ctx, exitCode, [&](Dialogs& dialogs) {
+        return loadRecords(table, ctx.dataFilePath(), dialogs);
+    });
+}
+
+bool loadSession(Context& ctx, EditingSession& session, int* exitCode) {
+    return loadDataFile(ctx, exitCode, [&](Dialogs& dialogs) {
+        return session.load(ctx.dataFilePath(), 1, dialogs);
+    });
+}
+
 int loadRecord(Context& ctx, RecordTable& table, const QString& text, int* exitCode) {
     if (!loadTable(ctx, table, exitCode))
         return 0;
-    return parseRecordNumber(ctx, text, table.recordCount, exitCode);
+    return parseRecordNumber(ctx, text, table.count(), exitCode);
 }
 
 int parseRecordNumber(Context& ctx, const QString& text, int recordCount, int* exitCode) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Clock;
+class EditingSession;
 class RecordTable;
 class SettingsStore;
 class UrlChecker;
@@ -120,6 +121,8 @@ int run(const QStringList& args, Services& services, QTextStream& out, QTextStre
 // Loads programs.dat of the context's data folder; false (with the exit code
 // set and the reason printed) when there is none or it cannot be read.
 bool loadTable(Context& ctx, RecordTable& table, int* exitCode);
+// The same, into an editing session (which shows record 1).
+bool loadSession(Context& ctx, EditingSession& session, int* exitCode);
 
 // Loads programs.dat and reads record number `text` against it; the record
 // number, or 0 with the exit code set and the reason printed.

@@ -28,10 +28,10 @@ public:
     QString openFileName(const FileDialogRequest&) override { return {}; }
 
 private:
-    // One line: the line break of the messages (two CRs) becomes a blank,
+    // One line: the empty line between a message's parts becomes a blank,
     // and product text inside a message cannot act on the terminal.
     static QString plainText(QString text) {
-        text.replace(QStringLiteral("\r\r"), QStringLiteral(" "));
+        text.replace(QStringLiteral("\n\n"), QStringLiteral(" "));
         return cli::terminalText(text, cli::TextShape::Column);
     }
     QTextStream& m_err;

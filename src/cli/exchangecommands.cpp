@@ -88,8 +88,8 @@ int exportCsv(Context& ctx) {
         return ctx.fail(QStringLiteral("Cannot create the CSV file %1.").arg(native(path)));
     if (isStandardOutput(path))
         return ExitOk;
-    ctx.out << "Wrote " << native(path) << " (" << table.recordCount
-            << (table.recordCount == 1 ? " record)\n" : " records)\n");
+    ctx.out << "Wrote " << native(path) << " (" << table.count()
+            << (table.count() == 1 ? " record)\n" : " records)\n");
     return ExitOk;
 }
 
@@ -135,24 +135,23 @@ int importPadCommand(Context& ctx) {
                             .arg(native(formhawkLockPath(ctx.dataDir))));
     }
 
-    RecordTable table;
-    if (QFileInfo::exists(ctx.dataFilePath()) && !loadTable(ctx, table, &code))
+    EditingSession session(ctx.services.clock);
+    if (QFileInfo::exists(ctx.dataFilePath()) && !loadSession(ctx, session, &code))
         return code;
-    const int existing = findProductByName(table, file.name);
+    const int existing = findProductByName(session.records(), file.name);
     if (existing > 0 && !ctx.isSet(QStringLiteral("yes")))
         return ctx.fail(QStringLiteral("A product with the name \"%1\" already exists (record "
                                        "%2). Run again with --yes to overwrite it.")
                             .arg(file.fileName)
                             .arg(existing));
-    const PadImport imported = importPad(table, file, ctx.services.clock);
+    const PadImport imported = importPad(session, file);
     if (!imported.imported)
         return ctx.fail(tableFullMessage());
-    ConsoleDialogs dialogs(ctx.err);
-    ProductRecord& record = table.at(imported.record);
-    storeEditorTexts(imported.texts, record, dialogs);
-    if (!saveRecords(table, ctx.dataFilePath(), dialogs))
-        return ExitFailure;
-    ctx.out << "Imported \"" << terminalText(record.text(Field::ProductName)) << "\" "
+    session.storeShown(imported.texts);
+    const SaveResult saved = session.save(ctx.dataFilePath());
+    if (saved != SaveResult::Saved)
+        return ctx.fail(saveFailureMessage(saved));
+    ctx.out << "Imported \"" << terminalText(session.current().text(Field::ProductName)) << "\" "
             << (imported.replaced ? "over record " : "as new record ") << imported.record << '\n';
     return ExitOk;
 }

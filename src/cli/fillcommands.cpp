@@ -115,7 +115,7 @@ bool chooseWindows(Context& ctx, const formfill::BrowserWindowList& windows, boo
     const int count = windows.count();
     if (count == 0) {
         *code = ctx.fail(QString(formfill::noBrowserWindowsMessage())
-                             .replace(QStringLiteral("\r\r"), QStringLiteral(" ")));
+                             .replace(QStringLiteral("\n\n"), QStringLiteral(" ")));
         return false;
     }
     if (ctx.isSet(QStringLiteral("all"))) {

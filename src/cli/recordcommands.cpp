@@ -38,7 +38,7 @@ int list(Context& ctx) {
     if (!loadTable(ctx, table, &code))
         return code;
     // One line per record, whatever the texts hold.
-    for (int n = 1; n <= table.recordCount; ++n)
+    for (int n = 1; n <= table.count(); ++n)
         ctx.out << n << '\t'
                 << terminalText(table.at(n).text(Field::ProductName), TextShape::Column) << '\t'
                 << terminalText(table.at(n).text(Field::Version), TextShape::Column) << '\n';

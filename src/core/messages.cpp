@@ -3,7 +3,7 @@
 QString plainMessage(const QString& title, const QString& text) {
     if (text.isEmpty())
         return title;
-    return title + QStringLiteral("\r\r") + text;
+    return title + QStringLiteral("\n\n") + text;
 }
 
 QString applicationTitle() {

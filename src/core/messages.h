@@ -4,8 +4,8 @@
 
 #include "platform/dialogs.h"
 
-// The plain message text a classic message box shows: Title alone, or
-// Title, two carriage returns and Text.
+// The plain message text a message box shows: Title alone, or Title, an
+// empty line and Text.
 QString plainMessage(const QString& title, const QString& text);
 
 // The application title, caption of every showMessage.

@@ -81,11 +81,11 @@ void readSettingValues(const SettingsStore& store, Settings& settings) {
         settings.fieldRecognition = *v;
 }
 
-void readSettings(const SettingsStore& store, Settings& settings, RecordTable& table,
-                  WindowPlace& place) {
+void readSettings(const SettingsStore& store, Settings& settings, ProductRecord& companyDefaults,
+                  int& shownIndex, WindowPlace& place) {
     for (const CompanyValue& c : CompanyValues)
         if (const auto v = nonEmpty(store, c.name))
-            table.companyDefaults.setText(c.field, *v);
+            companyDefaults.setText(c.field, *v);
 
     readSettingValues(store, settings);
 
@@ -94,7 +94,7 @@ void readSettings(const SettingsStore& store, Settings& settings, RecordTable& t
     const std::pair<const char*, std::function<void(int)>> places[] = {
         {"Left", [&](int x) { place.left = x; }},
         {"Top", [&](int x) { place.top = x; }},
-        {"Index", [&](int x) { table.currentIndex = x; }},
+        {"Index", [&](int x) { shownIndex = x; }},
         {"NotesX", [&](int x) { settings.notesX = x; }},
         {"NotesY", [&](int x) { settings.notesY = x; }},
     };
@@ -110,12 +110,12 @@ void readSettings(const SettingsStore& store, Settings& settings, RecordTable& t
     }
 }
 
-void writeSettings(SettingsStore& store, const Settings& settings, const RecordTable& table,
-                   int left, int top) {
+void writeSettings(SettingsStore& store, const Settings& settings, int shownIndex,
+                   const ProductRecord* shown, int left, int top) {
     store.write(name("Left"), QString::number(left));
     store.write(name("Top"), QString::number(top));
     store.write(name("SitesURL"), settings.sitesUrl);
-    store.write(name("Index"), QString::number(table.currentIndex));
+    store.write(name("Index"), QString::number(shownIndex));
     for (const FlagValue& f : FlagValues)
         store.write(name(f.name), flagText(settings.*(f.flag)));
     store.write(name("PadmapURL"), settings.padmapUrl);
@@ -126,11 +126,9 @@ void writeSettings(SettingsStore& store, const Settings& settings, const RecordT
     store.write(name("NotesY"), QString::number(settings.notesY));
     store.write(name("NotesW"), QString::number(settings.notesWidth));
     store.write(name("NotesH"), QString::number(settings.notesHeight));
-    if (table.currentIndex >= 1 && table.currentIndex <= table.recordCount) {
-        const ProductRecord& shown = table.at(table.currentIndex);
+    if (shown)
         for (const CompanyValue& c : CompanyValues)
-            store.write(name(c.name), shown.text(c.field));
-    }
+            store.write(name(c.name), shown->text(c.field));
     store.flush();
 }
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-class RecordTable;
+class ProductRecord;
 class SettingsStore;
 
 // A page that lists software submission sites, offered until the user
@@ -47,16 +47,17 @@ struct WindowPlace {
 // a flag is on exactly when its value is "1".
 void readSettingValues(const SettingsStore& store, Settings& settings);
 
-// Reads the store into the settings, the company defaults and currentIndex
-// of `table`, and the window place. Missing or empty values keep what is
-// there; the first of "Left", "Top", "Index", "NotesX", "NotesY" that is not
-// an integer ends that group.
-void readSettings(const SettingsStore& store, Settings& settings, RecordTable& table,
-                  WindowPlace& place);
+// Reads the store into the settings, the company defaults, the number of
+// the record shown last and the window place. Missing or empty values keep
+// what is there; the first of "Left", "Top", "Index", "NotesX", "NotesY"
+// that is not an integer ends that group.
+void readSettings(const SettingsStore& store, Settings& settings, ProductRecord& companyDefaults,
+                  int& shownIndex, WindowPlace& place);
 
-// Writes everything back, the company values from the shown record.
-void writeSettings(SettingsStore& store, const Settings& settings, const RecordTable& table,
-                   int left, int top);
+// Writes everything back, the company values from the shown record (none
+// when `shown` is null).
+void writeSettings(SettingsStore& store, const Settings& settings, int shownIndex,
+                   const ProductRecord* shown, int left, int top);
 
 // The most characters the sites address keeps.
 inline constexpr int SitesUrlLimit = 255;

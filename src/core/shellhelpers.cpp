@@ -12,10 +12,10 @@
 #include <QStorageInfo>
 #include <cmath>
 
-QString openFailedMessage(int shellResult, const QString& fileName) {
-    if (shellResult > 32)
+QString openFailedMessage(ShellResult result, const QString& fileName) {
+    switch (result) {
+    case ShellResult::Ok:
         return {};
-    switch (shellResult) {
     case ShellResult::FileNotFound:
         return fileName + QStringLiteral(" not found");
     case ShellResult::PathNotFound:
@@ -28,13 +28,14 @@ QString openFailedMessage(int shellResult, const QString& fileName) {
         return QStringLiteral("Filename association is incomplete or invalid");
     case ShellResult::NoAssociation:
         return QStringLiteral("There is no application associated with this filename");
-    default:
-        return QStringLiteral("Cannot execute program");
+    case ShellResult::Failed:
+        break;
     }
+    return QStringLiteral("Cannot execute program");
 }
 
-int openWithMessages(Dialogs& dialogs, Shell& shell, const QString& fileName) {
-    const int result = shell.open(fileName);
+ShellResult openWithMessages(Dialogs& dialogs, Shell& shell, const QString& fileName) {
+    const ShellResult result = shell.open(fileName);
     const QString message = openFailedMessage(result, fileName);
     if (!message.isEmpty())
         showMessage(dialogs, message);
@@ -49,23 +50,8 @@ QChar pathSeparator() {
     return QDir::separator();
 }
 
-namespace {
-QString& programFolderValue() {
-    static QString folder;
-    return folder;
-}
-} // namespace
-
-QString storedProgramFolder() {
-    return programFolderValue();
-}
-
-void storeProgramFolder() {
-    storeProgramFolder(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
-}
-
-void storeProgramFolder(const QString& folder) {
-    programFolderValue() = withTrailingSeparator(folder);
+QString runningProgramFolder() {
+    return withTrailingSeparator(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
 }
 
 QString withTrailingSeparator(const QString& path) {
@@ -115,19 +101,8 @@ QString userAppDataFolder() {
 }
 
 QString userDocumentsFolder() {
-    return specialFolder(CSIDL_PERSONAL);
-}
-
-QString specialFolder(int csidl) {
-    switch (csidl) {
-    case CSIDL_PERSONAL:
-        return QDir::toNativeSeparators(
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    case CSIDL_APPDATA:
-        return userAppDataFolder();
-    default:
-        return {};
-    }
+    return QDir::toNativeSeparators(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 bool folderExists(const QString& path) {
@@ -146,12 +121,4 @@ QString formatThousands(double value, int decimals, const QLocale& locale) {
     QLocale l = locale;
     l.setNumberOptions(l.numberOptions() & ~QLocale::OmitGroupSeparator);
     return l.toString(value, 'f', decimals);
-}
-
-bool useTaskDialogs() {
-    return true;
-}
-
-bool isVistaOrLater() {
-    return true;
 }

@@ -2,19 +2,19 @@
 // helpers shared by start-up, the exporters and the file-size fetch.
 #pragma once
 
+#include "platform/shell.h"
+
 #include <QLocale>
 #include <QString>
 
 class Dialogs;
-class Shell;
 
 // Opens `fileName` (a path, web address or mailto: link) and returns the
-// shell's result. Above 32 is success; any other value is reported with one
-// message.
-int openWithMessages(Dialogs& dialogs, Shell& shell, const QString& fileName);
+// shell's result; a failure is reported with one message.
+ShellResult openWithMessages(Dialogs& dialogs, Shell& shell, const QString& fileName);
 
 // The message openWithMessages shows for a failed result, or empty text for success.
-QString openFailedMessage(int shellResult, const QString& fileName);
+QString openFailedMessage(ShellResult result, const QString& fileName);
 
 // Opens `target` and ignores the result.
 void openSilently(Shell& shell, const QString& target);
@@ -22,11 +22,9 @@ void openSilently(Shell& shell, const QString& target);
 // The platform's path separator: a backslash on Windows, a slash elsewhere.
 QChar pathSeparator();
 
-// The folder of the running executable, ending in a separator. Set once by
-// storeProgramFolder at start-up.
-QString storedProgramFolder();
-void storeProgramFolder();
-void storeProgramFolder(const QString& folder); // for tests and tools
+// The folder of the running executable, ending in a separator; needs the
+// application object.
+QString runningProgramFolder();
 
 // `path` with one separator appended when it is non-empty and does not end
 // in one already.
@@ -43,19 +41,9 @@ QString userAppDataFolder();
 // The user's documents folder; empty when it cannot be told.
 QString userDocumentsFolder();
 
-// The classic special-folder numbers this program asks for.
-inline constexpr int CSIDL_PERSONAL = 5;
-inline constexpr int CSIDL_APPDATA = 26;
-QString specialFolder(int csidl);
-
 // True when `path` names an existing folder; one trailing separator is
 // ignored. False for empty text and for files.
 bool folderExists(const QString& path);
 
 // `value` with digit groups and `decimals` decimals; "0" for zero.
 QString formatThousands(double value, int decimals, const QLocale& locale = QLocale());
-
-// Questions about the system the classic dialogs and fonts depend on; a
-// current desktop answers yes to both.
-bool useTaskDialogs();
-bool isVistaOrLater();

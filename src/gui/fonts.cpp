@@ -15,8 +15,7 @@ bool installed(const QString& family) {
 
 void applyPreferredFont(QFont& font, const char* family, int points, bool familyInstalled) {
     const QString name = QString::fromLatin1(family);
-    if (!isVistaOrLater() || font.family().compare(name, Qt::CaseInsensitive) == 0 ||
-        !familyInstalled)
+    if (font.family().compare(name, Qt::CaseInsensitive) == 0 || !familyInstalled)
         return;
     if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() + points);

@@ -57,59 +57,6 @@
 
 namespace {
 
-enum class ControlKind { Line, Memo, FixedList, EditableList, Date };
-
-// The editor's field controls in reading order: label caption, label hint,
-// control hint, kind, and whether the label opens the field as a link.
-struct ControlRow {
-    Field field;
-    const char* caption;
-    const char* labelHint;
-    const char* controlHint;
-    ControlKind kind;
-    bool link;
-};
-
-using CK = ControlKind;
-
-// clang-format off
-constexpr ControlRow ControlRows[] = {
-    {Field::CompanyName,   "Company name:",          nullptr, nullptr, CK::Line, false},
-    {Field::Phone,         "Phone:",                 nullptr, nullptr, CK::Line, false},
-    {Field::Author,        "Author:",                nullptr, nullptr, CK::Line, false},
-    {Field::Email,         "Email:",                 nullptr, nullptr, CK::Line, false},
-    {Field::Address1,      "Addr1:",                 nullptr, nullptr, CK::Line, false},
-    {Field::Address2,      "Addr2:",                 nullptr, nullptr, CK::Line, false},
-    {Field::City,          "City:",                  nullptr, nullptr, CK::Line, false},
-    {Field::State,         "State:",                 "State or province", nullptr, CK::Line, false},
-    {Field::Zip,           "Zip:",                   "ZIP or postal code", nullptr, CK::Line, false},
-    {Field::Country,       "Cntry:",                 nullptr, nullptr, CK::Line, false},
-    {Field::CompanyURL,    "Company Home Page URL:", "Open URL", nullptr, CK::Line, true},
-    {Field::ProductName,   "Product Name:",          nullptr, nullptr, CK::Line, false},
-    {Field::Version,       "Ver:",                   nullptr, nullptr, CK::Line, false},
-    {Field::FileSize,      "Size:",                  "File size in bytes", nullptr, CK::Line, false},
-    {Field::FileDate,      "File date:",             nullptr, nullptr, CK::Date, false},
-    {Field::ShortDesc,     "Short description:",     nullptr, nullptr, CK::Line, false},
-    {Field::SubmitType,    "Submit type:",           nullptr, nullptr, CK::FixedList, false},
-    {Field::LongDesc,      "Long description:",      nullptr, nullptr, CK::Memo, false},
-    {Field::Limitations,   "Demo limitations:",      nullptr, nullptr, CK::Line, false},
-    {Field::ProductURL,    "Product homepage:",      "Open URL", nullptr, CK::Line, true},
-    {Field::ProgramType,   "Type:",                  nullptr, nullptr, CK::EditableList, false},
-    {Field::Price,         "Price:",                 nullptr, nullptr, CK::Line, false},
-    {Field::Platforms,     "Platforms:",             nullptr, nullptr, CK::Line, false},
-    {Field::Requirements,  "Req's",                  nullptr, nullptr, CK::Line, false},
-    {Field::Category,      "Categories",             nullptr, nullptr, CK::EditableList, false},
-    {Field::DownloadURL1,  "D/L URL 1:",             "Open URL", "Download URL No.1", CK::Line, true},
-    {Field::InstallSupport,"Install:",               nullptr, nullptr, CK::EditableList, false},
-    {Field::DownloadURL2,  "D/L URL 2:",             "Open URL", "Download URL No.2", CK::Line, true},
-    {Field::Keywords,      "Keywords:",              "Comma separated keywords", nullptr, CK::Line, false},
-    {Field::ScreenshotURL, "Screenshot URL:",        "Up to 800 x 600 pixels. JPG or PNG - Open URL", nullptr, CK::Line, true},
-    {Field::IconURL,       "Program icon URL:",      "32 x 32 (jpg, png, gif) - Open URL", nullptr, CK::Line, true},
-    {Field::PadURL,        "PAD file URL:",          "Open URL", nullptr, CK::Line, true},
-    {Field::OrderURL,      "Order form URL:",        "Open URL", nullptr, CK::Line, true},
-};
-// clang-format on
-
 QString latin1(const char* text) {
     return text ? QString::fromLatin1(text) : QString();
 }
@@ -160,7 +107,9 @@ int widthShowing(QLineEdit* edit, int digits) {
 
 MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     : QMainWindow(parent)
-    , m_services(std::move(services)) {
+    , m_services(std::move(services))
+    , m_session(m_services.clock) {
+    m_services.programFolder = withTrailingSeparator(m_services.programFolder);
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Formhawk"));
     buildWindow();
@@ -203,10 +152,11 @@ void MainWindow::buildWindow() {
     auto* sortButton = makeButton("sortButton", QStringLiteral("Sort"), nullptr);
     for (QPushButton* b : {firstButton, previousButton, nextButton, lastButton})
         b->setFixedWidth(36);
-    connect(firstButton, &QPushButton::clicked, this, &MainWindow::showFirst);
-    connect(previousButton, &QPushButton::clicked, this, &MainWindow::showPrevious);
-    connect(nextButton, &QPushButton::clicked, this, &MainWindow::showNext);
-    connect(lastButton, &QPushButton::clicked, this, &MainWindow::showLast);
+    using Step = EditingSession::Step;
+    connect(firstButton, &QPushButton::clicked, this, [this] { step(Step::First); });
+    connect(previousButton, &QPushButton::clicked, this, [this] { step(Step::Previous); });
+    connect(nextButton, &QPushButton::clicked, this, [this] { step(Step::Next); });
+    connect(lastButton, &QPushButton::clicked, this, [this] { step(Step::Last); });
     connect(newButton, &QPushButton::clicked, this, &MainWindow::addRecord);
     connect(deleteButton, &QPushButton::clicked, this, &MainWindow::deleteRecord);
     connect(sortButton, &QPushButton::clicked, this, &MainWindow::sortRecords);
@@ -224,150 +174,59 @@ void MainWindow::buildWindow() {
     tabChain << m_programList << firstButton << previousButton << nextButton << lastButton
              << newButton << deleteButton << sortButton;
 
-    // Field controls, created from the table.
-    QHash<Field, QLabel*> labels;
-    for (const ControlRow& row : ControlRows) {
-        const auto* d = &descriptor(row.field);
-        const QString name = QString::fromLatin1(d->control);
-        QWidget* control = nullptr;
-        switch (row.kind) {
-        case CK::Line: {
-            auto* e = new QLineEdit;
-            connect(e, &QLineEdit::textEdited, this, &MainWindow::markEdited);
-            control = e;
+    // Field controls, created and placed from the editor's table.
+    auto* company = new QGroupBox(QStringLiteral("Company"));
+    auto* product = new QGroupBox(QStringLiteral("Product"));
+    auto* details = new QGroupBox(QStringLiteral("Details and addresses"));
+    auto* companyGrid = new QGridLayout(company);
+    auto* productGrid = new QGridLayout(product);
+    auto* detailsGrid = new QGridLayout(details);
+    auto gridOf = [&](EditorPanel panel) {
+        switch (panel) {
+        case EditorPanel::Company:
+            return companyGrid;
+        case EditorPanel::Product:
+            return productGrid;
+        case EditorPanel::Details:
             break;
         }
-        case CK::Memo: {
-            m_longDescriptionEdit = new QPlainTextEdit;
-            m_longDescriptionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            m_longDescriptionEdit->setTabChangesFocus(true);
-            connect(m_longDescriptionEdit, &QPlainTextEdit::textChanged, this, [this] {
-                if (m_longDescriptionEdit->document()->isModified())
-                    markEdited();
-            });
-            control = m_longDescriptionEdit;
-            break;
-        }
-        case CK::FixedList:
-        case CK::EditableList: {
-            auto* c = new QComboBox;
-            c->setEditable(row.kind == CK::EditableList);
-            c->setInsertPolicy(QComboBox::NoInsert);
-            c->setMinimumContentsLength(8);
-            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            connect(c, &QComboBox::currentTextChanged, this, &MainWindow::markEdited);
-            control = c;
-            break;
-        }
-        case CK::Date:
-            m_fileDateEdit = new DateEdit;
-            m_fileDateEdit->setDisplayFormat(shortDateFormat());
-            connect(m_fileDateEdit, &DateEdit::dateChanged, this, &MainWindow::markEdited);
-            control = m_fileDateEdit;
-            break;
-        }
-        control->setObjectName(name);
-        if (row.controlHint)
-            control->setToolTip(latin1(row.controlHint));
-        QLabel* label = nullptr;
-        if (row.link) {
-            auto* link = new LinkLabel(latin1(row.caption));
-            connect(link, &LinkLabel::clicked, this, [this, f = row.field] { openFieldLink(f); });
-            label = link;
+        return detailsGrid;
+    };
+    for (const EditorField& row : editorFields()) {
+        QWidget* control = makeControl(row);
+        QLabel* label = makeLabel(row, control);
+        QGridLayout* grid = gridOf(row.panel);
+        if (row.labelAbove) {
+            grid->addWidget(label, row.row, row.column, 1, row.span);
+            grid->addWidget(control, row.row + 1, row.column, 1, row.span);
+        } else if (QPushButton* button = makeCompanion(row.companion)) {
+            grid->addWidget(label, row.row, row.column, Qt::AlignRight | Qt::AlignVCenter);
+            auto* box = new QHBoxLayout;
+            box->addWidget(control);
+            box->addWidget(button);
+            grid->addLayout(box, row.row, row.column + 1, 1, row.span);
         } else {
-            label = new QLabel(latin1(row.caption));
+            grid->addWidget(label, row.row, row.column, Qt::AlignRight | Qt::AlignVCenter);
+            grid->addWidget(control, row.row, row.column + 1, 1, row.span);
         }
-        // "productNameEdit" is labelled by "productNameLabel".
-        QString labelName = name;
-        labelName.chop(4); // "Edit" or "List"
-        label->setObjectName(labelName + QStringLiteral("Label"));
-        if (row.labelHint)
-            label->setToolTip(latin1(row.labelHint));
-        label->setBuddy(control);
-        labels.insert(row.field, label);
         m_controls.insert(row.field, control);
         tabChain << control;
     }
     m_productNameEdit = qobject_cast<QLineEdit*>(m_controls.value(Field::ProductName));
     m_submitTypeList = qobject_cast<QComboBox*>(m_controls.value(Field::SubmitType));
-    m_submitTypeList->addItems(submitTypeItems());
-    qobject_cast<QComboBox*>(m_controls.value(Field::ProgramType))->addItems(programTypeItems());
-    qobject_cast<QComboBox*>(m_controls.value(Field::InstallSupport))->addItems(installItems());
-    qobject_cast<QComboBox*>(m_controls.value(Field::Category))->addItems(categoryItems());
 
-    auto* fetchSizeButton =
-        makeButton("fetchSizeButton", QStringLiteral("Get"), "Get size from \"D/L URL 1\"",
-                   m_services.urlChecker != nullptr);
-    auto* platformsButton = makeButton("platformsButton", QStringLiteral("+"), "Select platforms");
-    m_platformsButton = platformsButton;
-    fetchSizeButton->setFixedWidth(40);
-    platformsButton->setFixedWidth(28);
-    connect(fetchSizeButton, &QPushButton::clicked, this, &MainWindow::fetchFileSize);
-    connect(platformsButton, &QPushButton::clicked, this, &MainWindow::choosePlatforms);
-
-    // Grid placement: each field's label and control at a row and column of
-    // one of three panels, in reading order.
-    auto place = [&](QGridLayout* grid, Field f, int r, int c, int span = 1) {
-        grid->addWidget(labels.value(f), r, c, Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(m_controls.value(f), r, c + 1, 1, span);
-    };
-    auto* company = new QGroupBox(QStringLiteral("Company"));
-    auto* cg = new QGridLayout(company);
-    place(cg, Field::CompanyName, 0, 0, 5);
-    place(cg, Field::Phone, 1, 0, 5);
-    place(cg, Field::Author, 2, 0, 5);
-    place(cg, Field::Email, 3, 0, 5);
-    place(cg, Field::Address1, 4, 0, 5);
-    place(cg, Field::Address2, 5, 0, 5);
-    place(cg, Field::City, 6, 0);
-    place(cg, Field::State, 6, 2);
-    place(cg, Field::Zip, 6, 4);
-    place(cg, Field::Country, 7, 0, 5);
-    place(cg, Field::CompanyURL, 8, 0, 5);
-    cg->setColumnStretch(1, 3);
-    cg->setColumnStretch(3, 2);
-    cg->setColumnStretch(5, 2);
-
-    auto* product = new QGroupBox(QStringLiteral("Product"));
-    auto* pg = new QGridLayout(product);
-    place(pg, Field::ProductName, 0, 0, 5);
-    place(pg, Field::Version, 1, 0);
-    auto* sizeBox = new QHBoxLayout;
-    sizeBox->addWidget(m_controls.value(Field::FileSize));
-    sizeBox->addWidget(fetchSizeButton);
-    pg->addWidget(labels.value(Field::FileSize), 1, 2, Qt::AlignRight | Qt::AlignVCenter);
-    pg->addLayout(sizeBox, 1, 3);
-    place(pg, Field::FileDate, 1, 4);
-    place(pg, Field::ShortDesc, 2, 0, 5);
-    place(pg, Field::SubmitType, 3, 0, 2);
-    pg->addWidget(labels.value(Field::LongDesc), 4, 0, 1, 6);
-    pg->addWidget(m_longDescriptionEdit, 5, 0, 1, 6);
-    pg->setRowStretch(5, 1);
-    pg->setColumnStretch(1, 1);
-    pg->setColumnStretch(3, 2);
-    pg->setColumnStretch(5, 2);
-    m_controls.value(Field::Version)->setMinimumWidth(60);
-
-    auto* details = new QGroupBox(QStringLiteral("Details and addresses"));
-    auto* dg = new QGridLayout(details);
-    place(dg, Field::Limitations, 0, 0, 3);
-    place(dg, Field::ProductURL, 1, 0, 3);
-    place(dg, Field::ProgramType, 2, 0);
-    place(dg, Field::Price, 2, 2);
-    auto* platformsBox = new QHBoxLayout;
-    platformsBox->addWidget(m_controls.value(Field::Platforms));
-    platformsBox->addWidget(platformsButton);
-    dg->addWidget(labels.value(Field::Platforms), 3, 0, Qt::AlignRight | Qt::AlignVCenter);
-    dg->addLayout(platformsBox, 3, 1, 1, 3);
-    int r = 4;
-    for (Field f : {Field::Requirements, Field::Category, Field::DownloadURL1,
-                    Field::InstallSupport, Field::DownloadURL2, Field::Keywords,
-                    Field::ScreenshotURL, Field::IconURL, Field::PadURL, Field::OrderURL})
-        place(dg, f, r++, 0, 3);
-    dg->setColumnStretch(1, 2);
-    dg->setColumnStretch(3, 1);
-    dg->setRowStretch(r, 1);
+    companyGrid->setColumnStretch(1, 3);
+    companyGrid->setColumnStretch(3, 2);
+    companyGrid->setColumnStretch(5, 2);
+    productGrid->setRowStretch(5, 1);
+    productGrid->setColumnStretch(1, 1);
+    productGrid->setColumnStretch(3, 2);
+    productGrid->setColumnStretch(5, 2);
+    detailsGrid->setColumnStretch(1, 2);
+    detailsGrid->setColumnStretch(3, 1);
+    detailsGrid->setRowStretch(detailsGrid->rowCount(), 1);
     details->setMinimumWidth(470);
+    m_controls.value(Field::Version)->setMinimumWidth(60);
 
     auto* left = new QVBoxLayout;
     left->addWidget(company);
@@ -462,45 +321,119 @@ void MainWindow::buildWindow() {
     resize(natural.expandedTo(minimumSizeHint()));
 }
 
-void MainWindow::loadSettingsAndRecords() {
-    if (!isVistaOrLater()) {
-        QFont f = font();
-        f.setPointSizeF(f.pointSizeF() + 1);
-        setFont(f);
+QWidget* MainWindow::makeControl(const EditorField& row) {
+    QWidget* control = nullptr;
+    switch (row.kind) {
+    case ControlKind::Line: {
+        auto* e = new QLineEdit;
+        connect(e, &QLineEdit::textEdited, this, &MainWindow::markEdited);
+        control = e;
+        break;
     }
+    case ControlKind::Memo: {
+        m_longDescriptionEdit = new QPlainTextEdit;
+        m_longDescriptionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_longDescriptionEdit->setTabChangesFocus(true);
+        connect(m_longDescriptionEdit, &QPlainTextEdit::textChanged, this, [this] {
+            if (m_longDescriptionEdit->document()->isModified())
+                markEdited();
+        });
+        control = m_longDescriptionEdit;
+        break;
+    }
+    case ControlKind::FixedList:
+    case ControlKind::EditableList: {
+        auto* c = new QComboBox;
+        c->setEditable(row.kind == ControlKind::EditableList);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setMinimumContentsLength(8);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        if (row.items)
+            c->addItems(row.items());
+        connect(c, &QComboBox::currentTextChanged, this, &MainWindow::markEdited);
+        control = c;
+        break;
+    }
+    case ControlKind::Date:
+        m_fileDateEdit = new DateEdit;
+        m_fileDateEdit->setDisplayFormat(shortDateFormat());
+        connect(m_fileDateEdit, &DateEdit::dateChanged, this, &MainWindow::markEdited);
+        control = m_fileDateEdit;
+        break;
+    }
+    control->setObjectName(QString::fromLatin1(row.controlName));
+    if (row.controlHint)
+        control->setToolTip(latin1(row.controlHint));
+    return control;
+}
+
+QLabel* MainWindow::makeLabel(const EditorField& row, QWidget* control) {
+    QLabel* label = nullptr;
+    if (row.link) {
+        auto* link = new LinkLabel(latin1(row.caption));
+        connect(link, &LinkLabel::clicked, this, [this, f = row.field] { openFieldLink(f); });
+        label = link;
+    } else {
+        label = new QLabel(latin1(row.caption));
+    }
+    // "productNameEdit" is labelled by "productNameLabel".
+    QString labelName = QString::fromLatin1(row.controlName);
+    labelName.chop(4); // "Edit" or "List"
+    label->setObjectName(labelName + QStringLiteral("Label"));
+    if (row.labelHint)
+        label->setToolTip(latin1(row.labelHint));
+    label->setBuddy(control);
+    return label;
+}
+
+QPushButton* MainWindow::makeCompanion(Companion companion) {
+    switch (companion) {
+    case Companion::None:
+        return nullptr;
+    case Companion::FetchSize: {
+        auto* b = makeButton("fetchSizeButton", QStringLiteral("Get"),
+                             "Get size from \"D/L URL 1\"", m_services.urlChecker != nullptr);
+        b->setFixedWidth(40);
+        connect(b, &QPushButton::clicked, this, &MainWindow::fetchFileSize);
+        return b;
+    }
+    case Companion::ChoosePlatforms:
+        m_platformsButton = makeButton("platformsButton", QStringLiteral("+"), "Select platforms");
+        m_platformsButton->setFixedWidth(28);
+        connect(m_platformsButton, &QPushButton::clicked, this, &MainWindow::choosePlatforms);
+        return m_platformsButton;
+    }
+    return nullptr;
+}
+
+void MainWindow::loadSettingsAndRecords() {
     m_skinScale = screen() ? screen()->devicePixelRatio() : 1.0;
     m_settings.notesX = -1;
     m_savedMessageTimer->stop();
-    m_table.currentIndex = 1;
-    m_table.companyDefaults = ProductRecord();
-    m_table.companyDefaults.setText(Field::Author, m_services.newRecordDefaults.author);
-    m_table.companyDefaults.setText(Field::CompanyName, m_services.newRecordDefaults.company);
+    ProductRecord companyDefaults;
+    companyDefaults.setText(Field::Author, m_services.newRecordDefaults.author);
+    companyDefaults.setText(Field::CompanyName, m_services.newRecordDefaults.company);
     m_submitTypeList->setCurrentIndex(2);
     m_settings.stayOnTop = false;
     m_settings.padmapUrl.clear();
-    m_table.displaying = false;
-    storeProgramFolder(m_services.programFolder);
-    m_helpFilePath = helpFilePath(storedProgramFolder());
+    m_helpFilePath = helpFilePath(m_services.programFolder);
     m_dataFolder = !m_services.dataFolder.isEmpty()
                        ? m_services.dataFolder
-                       : chooseDataFolder(storedProgramFolder(), m_services.removable,
+                       : chooseDataFolder(m_services.programFolder, m_services.removable,
                                           m_services.appDataFolder);
 
     WindowPlace place;
-    readSettings(m_services.store, m_settings, m_table, place);
+    int shownIndex = 1;
+    readSettings(m_services.store, m_settings, companyDefaults, shownIndex, place);
+    m_session.setCompanyDefaults(companyDefaults);
     if (place.left || place.top)
         move(place.left.value_or(x()), place.top.value_or(y()));
     if (m_settings.stayOnTop)
         applyStayOnTop();
     checkWindowPosition();
 
-    m_table.dataChanged = false;
-    m_table.recordEdited = false;
     m_dataFilePath = joinPath(m_dataFolder, QString::fromLatin1(DataFileName));
-    m_table.recordCount = 0;
-    loadRecords(m_table, m_dataFilePath, m_services.dialogs);
-    if (m_table.recordCount == 0)
-        addNewRecord(m_table, m_services.clock, m_services.dialogs);
+    m_session.load(m_dataFilePath, shownIndex, m_services.dialogs);
     refillProgramList();
     showCurrentRecord();
 
@@ -547,14 +480,15 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::markRecordsUnchanged() {
-    m_table.dataChanged = false;
+    m_session.markUnchanged();
 }
 
 void MainWindow::saveSettings() {
     if (m_destroyed)
         return;
     m_destroyed = true;
-    writeSettings(m_services.store, m_settings, m_table, x(), y());
+    writeSettings(m_services.store, m_settings, m_session.currentIndex(),
+                  m_session.hasCurrent() ? &m_session.current() : nullptr, x(), y());
 }
 
 void MainWindow::applyStayOnTop() {
@@ -575,9 +509,10 @@ void MainWindow::refillProgramList() {
     // One insertion for all lines: 600 single ones each tell the list's
     // view and size policy.
     QStringList names;
-    names.reserve(m_table.recordCount);
-    for (int n = 1; n <= m_table.recordCount; ++n)
-        names << m_table.at(n).text(Field::ProductName);
+    const RecordTable& records = m_session.records();
+    names.reserve(records.count());
+    for (int n = 1; n <= records.count(); ++n)
+        names << records.at(n).text(Field::ProductName);
     m_programList->addItems(names);
 }
 
@@ -606,29 +541,27 @@ EditorTexts MainWindow::editorTexts() const {
 }
 
 void MainWindow::storeEditorIntoRecord() {
-    if (m_table.currentIndex < 1 || m_table.currentIndex > m_table.recordCount)
+    if (!m_session.hasCurrent())
         return;
     const EditorTexts texts = editorTexts();
-    storeEditorTexts(texts, m_table.at(m_table.currentIndex), m_services.dialogs);
+    if (platformsTooLong(texts))
+        showMessage(m_services.dialogs, tooManyPlatformsMessage());
+    m_session.storeShown(texts);
     m_shownFileDate = texts.fileDate;
-    m_table.recordEdited = false;
 }
 
 void MainWindow::showCurrentRecord() {
-    if (m_table.currentIndex < 1 || m_table.currentIndex > m_table.recordCount)
+    if (!m_session.hasCurrent())
         return;
-    {
-        FlagGuard displaying(m_table.displaying);
-        showTexts(recordToEditorTexts(m_table.at(m_table.currentIndex)));
-        showPosition();
-    }
-    m_table.recordEdited = false;
+    FlagGuard showing(m_showingTexts);
+    showTexts(recordToEditorTexts(m_session.current()));
+    showPosition();
 }
 
 void MainWindow::showPosition() {
-    m_programList->setCurrentIndex(m_table.currentIndex - 1);
+    m_programList->setCurrentIndex(m_session.currentIndex() - 1);
     m_positionLabel->setText(
-        QStringLiteral("%1 of %2").arg(m_table.currentIndex).arg(m_table.recordCount));
+        QStringLiteral("%1 of %2").arg(m_session.currentIndex()).arg(m_session.count()));
 }
 
 void MainWindow::showTexts(const EditorTexts& texts) {
@@ -658,74 +591,66 @@ void MainWindow::showTexts(const EditorTexts& texts) {
 
 bool MainWindow::saveRecords() {
     storeEditorIntoRecord();
-    return ::saveRecords(m_table, m_dataFilePath, m_services.dialogs);
+    const SaveResult result = m_session.save(m_dataFilePath);
+    if (result == SaveResult::Saved)
+        return true;
+    showMessage(m_services.dialogs, saveFailureMessage(result));
+    return false;
 }
 
-void MainWindow::moveTo(int index) {
+bool MainWindow::saveChangesFirst() {
+    return askToSaveChanges(m_session, m_services.dialogs, [this] { return saveRecords(); });
+}
+
+void MainWindow::step(EditingSession::Step step) {
+    const int target = m_session.stepTarget(step);
+    if (target == 0)
+        return;
     storeEditorIntoRecord();
-    m_table.currentIndex = index;
+    m_session.moveTo(target);
     showCurrentRecord();
 }
 
-void MainWindow::showFirst() {
-    moveTo(1);
-}
-
-void MainWindow::showPrevious() {
-    if (m_table.currentIndex >= 2)
-        moveTo(m_table.currentIndex - 1);
-}
-
-void MainWindow::showNext() {
-    if (m_table.currentIndex < m_table.recordCount)
-        moveTo(m_table.currentIndex + 1);
-}
-
-void MainWindow::showLast() {
-    moveTo(m_table.recordCount);
-}
-
 void MainWindow::onProgramChosen(int line) {
-    if (line < 0 || line >= m_table.recordCount)
+    if (line < 0 || line >= m_session.count())
         return;
-    if (isVisible() && m_table.recordEdited)
+    if (isVisible() && m_session.isRecordEdited())
         storeEditorIntoRecord();
-    m_table.currentIndex = line + 1;
-    m_table.recordEdited = true;
+    m_session.moveTo(line + 1);
     showCurrentRecord();
 }
 
 void MainWindow::commitProductName() {
     storeEditorIntoRecord();
-    m_programList->setItemText(m_table.currentIndex - 1, m_productNameEdit->text());
+    m_programList->setItemText(m_session.currentIndex() - 1, m_productNameEdit->text());
     showCurrentRecord();
 }
 
 void MainWindow::addRecord() {
     storeEditorIntoRecord();
-    if (addNewRecord(m_table, m_services.clock, m_services.dialogs))
-        m_programList->addItem(m_table.at(m_table.currentIndex).text(Field::ProductName));
+    if (m_session.addRecord())
+        m_programList->addItem(m_session.current().text(Field::ProductName));
+    else
+        showMessage(m_services.dialogs, cannotAddMessage());
     showCurrentRecord();
-    m_table.dataChanged = true;
-    m_table.recordEdited = true;
     m_productNameEdit->setFocus();
 }
 
 void MainWindow::deleteRecord() {
-    if (m_table.recordCount < 2) {
+    if (m_session.count() < 2) {
         showMessage(m_services.dialogs, QStringLiteral("Cannot delete the last record"));
         return;
     }
     if (!confirmYesNo(m_services.dialogs,
                       QStringLiteral("Are you sure you want to delete this record?")))
         return;
-    m_programList->removeItem(m_table.currentIndex - 1);
-    deleteCurrentRecord(m_table);
+    m_programList->removeItem(m_session.currentIndex() - 1);
+    m_session.deleteCurrent();
     showCurrentRecord();
 }
 
 void MainWindow::sortRecords() {
-    if (m_table.recordCount == 1) {
+    if (m_session.count() == 1) {
         showMessage(m_services.dialogs, QStringLiteral("Done!  :-)"));
         return;
     }
@@ -733,13 +658,9 @@ void MainWindow::sortRecords() {
                 QStringLiteral("Are you sure you want to sort the records by program name?")))
         return;
     storeEditorIntoRecord();
-    const QString remembered = m_programList->currentText();
-    sortRecordsByName(m_table);
+    m_session.sortByName();
     refillProgramList();
-    if (const int n = highestRecordNamed(m_table, remembered))
-        m_table.currentIndex = n;
     showCurrentRecord();
-    m_table.dataChanged = true;
     showMessage(m_services.dialogs, QStringLiteral("Done."));
 }
 
@@ -758,10 +679,9 @@ void MainWindow::hideSavedMessage() {
 }
 
 void MainWindow::makeWorkflows() {
-    WorkflowHost host{m_table,
+    WorkflowHost host{m_session,
                       m_services.dialogs,
-                      m_services.clock,
-                      [this] { return saveRecords(); },
+                      [this] { return saveChangesFirst(); },
                       [this] { return editorTexts(); },
                       [this](const EditorTexts& texts) { showImported(texts); },
                       userDocumentsFolder()};
@@ -820,21 +740,21 @@ void MainWindow::validateProduct() {
 }
 
 void MainWindow::editNotes() {
-    if (m_table.currentIndex < 1)
+    if (!m_session.hasCurrent())
         return;
-    ProductRecord& record = m_table.at(m_table.currentIndex);
+    const ProductRecord& record = m_session.current();
     const NotesOutcome outcome =
         ::editNotes(this, record.text(Field::Notes), record.text(Field::ProductName), m_settings,
                     {m_services.dialogs, m_services.shell, m_services.clipboard});
-    if (outcome.edited)
-        m_table.dataChanged = true;
     if (outcome.notes)
-        record.setText(Field::Notes, *outcome.notes);
+        m_session.setNotes(*outcome.notes, outcome.edited);
+    else if (outcome.edited)
+        m_session.markChanged();
 }
 
 void MainWindow::showSites() {
     showSitesDialog(this, sitesDialogPlace(this, m_sitesButton, m_programList), m_settings.sitesUrl,
-                    storedProgramFolder(), m_services.dialogs, m_services.shell);
+                    m_services.programFolder, m_services.dialogs, m_services.shell);
 }
 
 void MainWindow::showAbout() {
@@ -843,9 +763,9 @@ void MainWindow::showAbout() {
 
 void MainWindow::showImported(const EditorTexts& texts) {
     {
-        FlagGuard displaying(m_table.displaying);
+        FlagGuard showing(m_showingTexts);
         showTexts(texts);
-        const int line = m_table.currentIndex - 1;
+        const int line = m_session.currentIndex() - 1;
         if (line >= m_programList->count())
             m_programList->addItem(texts[Field::ProductName]);
         else
@@ -857,15 +777,14 @@ void MainWindow::showImported(const EditorTexts& texts) {
 
 void MainWindow::copyReport() {
     storeEditorIntoRecord();
-    ::copyReportAndShowMessage(m_table.at(m_table.currentIndex),
-                               plainTextOf(*m_longDescriptionEdit), m_services.clipboard,
-                               *m_reportMessage, *m_savedMessageTimer);
+    ::copyReportAndShowMessage(m_session.current(), plainTextOf(*m_longDescriptionEdit),
+                               m_services.clipboard, *m_reportMessage, *m_savedMessageTimer);
 }
 
 void MainWindow::postReport() {
     storeEditorIntoRecord();
-    ::postReport(m_table.at(m_table.currentIndex), plainTextOf(*m_longDescriptionEdit),
-                 m_services.clipboard, m_services.shell, m_services.dialogs);
+    ::postReport(m_session.current(), plainTextOf(*m_longDescriptionEdit), m_services.clipboard,
+                 m_services.shell, m_services.dialogs);
 }
 
 void MainWindow::exportCsv() {
@@ -896,17 +815,7 @@ bool MainWindow::confirmQuit() {
         m_fillProgress->close();
     storeEditorIntoRecord();
     QCoreApplication::processEvents();
-    if (!m_table.dataChanged)
-        return true;
-    switch (askYesNoCancel(m_services.dialogs,
-                           QStringLiteral("Data has been changed.  Save changes?"))) {
-    case DialogButton::Yes:
-        return saveRecords();
-    case DialogButton::No:
-        return true;
-    default:
-        return false;
-    }
+    return saveChangesFirst();
 }
 
 void MainWindow::quit() {
@@ -926,14 +835,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::markEdited() {
-    if (!isVisible() || m_table.recordEdited || m_table.displaying)
+    if (!isVisible() || m_session.isRecordEdited() || m_showingTexts)
         return;
-    m_table.dataChanged = true;
-    m_table.recordEdited = true;
+    m_session.markEdited();
 }
 
 void MainWindow::copyControlText(QWidget* control) {
-    if (m_table.displaying || !m_settings.clickCopy || !isVisible())
+    if (m_showingTexts || !m_settings.clickCopy || !isVisible())
         return;
     // An empty text copies nothing: what the user copied elsewhere stays.
     if (auto* e = qobject_cast<QLineEdit*>(control)) {
@@ -1081,7 +989,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // Leaving the field for another control of this window, not for
         // another window or a menu.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (watched == m_productNameEdit && m_table.recordCount > 0 &&
+        if (watched == m_productNameEdit && m_session.count() > 0 &&
             reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             commitProductName();
         break;

@@ -1,12 +1,13 @@
-// The main window: a one-record-at-a-time editor over the record table, with
-// the buttons of the program's other commands. Handlers stay thin: they move
-// control texts in and out as EditorTexts and call the records and settings
-// code.
+// The main window: a one-record-at-a-time editor over an editing session,
+// with the buttons of the program's other commands. Handlers stay thin: they
+// move control texts in and out as EditorTexts and call the session and the
+// settings code; the session holds the records and their rules.
 #pragma once
 
+#include "core/records/editingsession.h"
 #include "core/records/editortexts.h"
-#include "core/records/recordtable.h"
 #include "core/settings.h"
+#include "gui/editorfields.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -73,7 +74,7 @@ public:
     explicit MainWindow(MainWindowServices services, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    RecordTable& table() { return m_table; }
+    EditingSession& session() { return m_session; }
     Settings& settings() { return m_settings; }
     const QString& dataFolder() const { return m_dataFolder; }
     const QString& dataFilePath() const { return m_dataFilePath; }
@@ -87,6 +88,10 @@ public:
     void showCurrentRecord();
     bool saveRecords();
     bool confirmQuit();
+    // The one "save changes?" step of quitting, exporting and importing:
+    // asks when the table has changed and saves on Yes. False when the
+    // command must stop: the user cancelled, or the save failed.
+    bool saveChangesFirst();
 
     formfill::BrowserWindowList& browserWindows() { return *m_browserWindows; }
 
@@ -100,6 +105,9 @@ protected:
 
 private:
     void buildWindow();
+    QWidget* makeControl(const EditorField& row);
+    QLabel* makeLabel(const EditorField& row, QWidget* control);
+    QPushButton* makeCompanion(Companion companion);
     void loadSettingsAndRecords();
     void markRecordsUnchanged();
     void saveSettings();
@@ -107,10 +115,7 @@ private:
     void applyStayOnTop();
     void refillProgramList();
 
-    void showFirst();
-    void showPrevious();
-    void showNext();
-    void showLast();
+    void step(EditingSession::Step step);
     void onProgramChosen(int line);
     void commitProductName();
     void addRecord();
@@ -143,26 +148,27 @@ private:
     void copyListText(QComboBox* list);
     void openFieldLink(Field field);
     void openHelp();
-    void moveTo(int index);
 
     bool handleKey(QObject* watched, QKeyEvent* key);
     bool isOwnWidget(QObject* object) const;
     bool isFieldControl(QObject* object) const;
 
     MainWindowServices m_services;
-    RecordTable m_table;
+    EditingSession m_session;
     Settings m_settings;
     QString m_dataFolder;
     QString m_dataFilePath;
     QString m_helpFilePath;
     double m_skinScale = 1.0;
-    double m_shownFileDate = 0; // the file date of the shown record, as loaded
+    // The file date the date control was given, with its time of day.
+    double m_shownFileDate = 0;
     // The shown record's submit type, kept while the list has no line for it.
     QString m_unlistedSubmitType;
     QObject* m_doubleClicked = nullptr; // the control whose double-click is not yet released
     bool m_quitConfirmed = false;
     bool m_destroyed = false;
     bool m_shownOnce = false;
+    bool m_showingTexts = false; // control changes now are not the user's edits
 
     QHash<Field, QWidget*> m_controls;
     QLineEdit* m_productNameEdit = nullptr;

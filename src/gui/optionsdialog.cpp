@@ -24,11 +24,6 @@ OptionsDialog::OptionsDialog(Settings& settings, Shell& shell, Dialogs& dialogs,
     setObjectName(QStringLiteral("OptionsDialog"));
     setWindowTitle(QStringLiteral("Options"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    if (!isVistaOrLater()) {
-        QFont f = font();
-        f.setPointSizeF(f.pointSizeF() + 1);
-        setFont(f);
-    }
 
     auto named = [](QWidget* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));

@@ -3,7 +3,7 @@
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/fillsession.h"
 #include "core/messages.h"
-#include "core/records/recordtable.h"
+#include "core/records/editingsession.h"
 #include "core/shellhelpers.h"
 #include "platform/dialogs.h"
 
@@ -23,17 +23,22 @@ WorkflowController::WorkflowController(WorkflowHost host, FillFrontEnd fill, QOb
 
 WorkflowController::~WorkflowController() = default;
 
-bool WorkflowController::saveChangesFirst() {
-    if (!m_host.table.dataChanged)
+bool askToSaveChanges(const EditingSession& session, Dialogs& dialogs,
+                      const std::function<bool()>& save) {
+    if (!session.hasChanges())
         return true;
-    switch (askYesNoCancel(m_host.dialogs, saveChangesQuestion())) {
+    switch (askYesNoCancel(dialogs, saveChangesQuestion())) {
     case DialogButton::Yes:
-        return !m_host.saveRecords || m_host.saveRecords();
+        return !save || save();
     case DialogButton::No:
         return true;
     default:
         return false;
     }
+}
+
+bool WorkflowController::saveChangesFirst() {
+    return !m_host.saveChangesFirst || m_host.saveChangesFirst();
 }
 
 // The chosen export path, or empty text when the user cancelled the dialog
@@ -53,10 +58,10 @@ QString WorkflowController::chooseExportPath(const QString& caption, const QStri
 }
 
 ExchangeOutcome WorkflowController::exportPad(const QString& padmapUrl, const QLocale& locale) {
-    const RecordTable& table = m_host.table;
-    if (!saveChangesFirst() || table.currentIndex < 1 || table.currentIndex > table.recordCount)
+    const EditingSession& session = m_host.session;
+    if (!saveChangesFirst() || !session.hasCurrent())
         return ExchangeOutcome::Cancelled;
-    const ProductRecord& record = table.at(table.currentIndex);
+    const ProductRecord& record = session.current();
     const QString path =
         chooseExportPath(QStringLiteral("Export PAD file"),
                          padProposedName(record.text(Field::ProductName)), padFileFilter());
@@ -74,7 +79,7 @@ ExchangeOutcome WorkflowController::exportCsv() {
                                           QStringLiteral("products.csv"), csvFileFilter());
     if (path.isEmpty())
         return ExchangeOutcome::Cancelled;
-    const bool written = writeCsvFile(m_host.table, path);
+    const bool written = writeCsvFile(m_host.session.records(), path);
     showMessage(m_host.dialogs, written ? csvWrittenMessage() : csvNotWrittenMessage());
     return written ? ExchangeOutcome::Done : ExchangeOutcome::Failed;
 }
@@ -107,21 +112,20 @@ ExchangeOutcome WorkflowController::importPad() {
     // The name as the record holds it is the one asked about and shown.
     if (!file.nameNote.isEmpty())
         showMessage(m_host.dialogs, file.nameNote);
-    RecordTable& table = m_host.table;
-    if (findProductByName(table, file.name) > 0) {
+    EditingSession& session = m_host.session;
+    if (findProductByName(session.records(), file.name) > 0) {
         if (!confirmYesNo(m_host.dialogs, productExistsQuestion(file.name)))
             return ExchangeOutcome::Cancelled;
-    } else if (table.recordCount >= RecordTable::Capacity) {
+    } else if (session.records().isFull()) {
         showMessage(m_host.dialogs, tableFullMessage());
         return ExchangeOutcome::Failed;
     }
-    const PadImport imported = ::importPad(table, file, m_host.clock);
+    const PadImport imported = ::importPad(session, file);
     if (!imported.imported)
         return ExchangeOutcome::Failed;
     if (m_host.showImported)
         m_host.showImported(imported.texts);
-    table.dataChanged = true;
-    table.recordEdited = true;
+    session.markEdited();
     return ExchangeOutcome::Done;
 }
 

@@ -64,14 +64,22 @@ public:
     virtual void whenClosed(std::function<void()> closed) = 0;
 };
 
+// The one "Data has been changed.  Save changes?" step before work that
+// reads the file or leaves the program: asked only when the session has
+// changes; Yes runs `save` (storing the editor and writing the file), No
+// goes on unsaved. True when the work may go on: not after Cancel, nor
+// after a save that failed.
+bool askToSaveChanges(const EditingSession& session, Dialogs& dialogs,
+                      const std::function<bool()>& save);
+
 // What the controller needs from the main window.
 struct WorkflowHost {
-    RecordTable& table;
+    EditingSession& session;
     Dialogs& dialogs;
-    const Clock& clock;
-    // Stores the editor into the current record and writes programs.dat;
-    // true when the file was written.
-    std::function<bool()> saveRecords;
+    // The window's one "save changes?" step: asks when the table has
+    // changed and saves on Yes; false stops the work (Cancel, or a save
+    // that failed).
+    std::function<bool()> saveChangesFirst;
     // The editor's current texts, unsaved edits included.
     std::function<EditorTexts()> editorTexts;
     // Puts imported texts into the editor (see WorkflowController::importPad).

@@ -75,13 +75,14 @@ void TestSettings::readRules() {
     MemorySettingsStore store;
     store.values = values;
     Settings settings;
-    RecordTable table;
+    ProductRecord companyDefaults;
+    int shownIndex = 1;
     WindowPlace place;
-    readSettings(store, settings, table, place);
+    readSettings(store, settings, companyDefaults, shownIndex, place);
     QCOMPARE(settings.clickCopy, clickCopy);
     QCOMPARE(settings.padWarnings, padWarnings);
     QCOMPARE(place.left.value_or(-1), left);
-    QCOMPARE(table.currentIndex, index);
+    QCOMPARE(shownIndex, index);
     QCOMPARE(settings.notesY, notesY);
     QCOMPARE(settings.sitesUrl, sitesURL);
 }
@@ -94,32 +95,29 @@ void TestSettings::companyValuesAreLimited() {
     store.values.insert(QStringLiteral("City"), QStringLiteral("Zürich"));
     store.values.insert(QStringLiteral("SitesURL"), QString(300, QLatin1Char('s')));
     Settings settings;
-    RecordTable table;
-    table.companyDefaults.setText(Field::Phone, QStringLiteral("kept"));
+    ProductRecord companyDefaults;
+    companyDefaults.setText(Field::Phone, QStringLiteral("kept"));
+    int shownIndex = 1;
     WindowPlace place;
-    readSettings(store, settings, table, place);
-    QCOMPARE(table.companyDefaults.text(Field::CompanyName), QString(200, QLatin1Char('c')));
-    QCOMPARE(table.companyDefaults.text(Field::Author), QString(100, QLatin1Char('a')));
-    QCOMPARE(table.companyDefaults.text(Field::Zip), QString(49, QLatin1Char('9')));
-    QCOMPARE(table.companyDefaults.text(Field::City), QStringLiteral("Zürich"));
-    QCOMPARE(table.companyDefaults.text(Field::Phone), QStringLiteral("kept"));
+    readSettings(store, settings, companyDefaults, shownIndex, place);
+    QCOMPARE(companyDefaults.text(Field::CompanyName), QString(200, QLatin1Char('c')));
+    QCOMPARE(companyDefaults.text(Field::Author), QString(100, QLatin1Char('a')));
+    QCOMPARE(companyDefaults.text(Field::Zip), QString(49, QLatin1Char('9')));
+    QCOMPARE(companyDefaults.text(Field::City), QStringLiteral("Zürich"));
+    QCOMPARE(companyDefaults.text(Field::Phone), QStringLiteral("kept"));
     QCOMPARE(settings.sitesUrl, QString(255, QLatin1Char('s')));
 }
 
 void TestSettings::writeAfterRun() {
-    RecordTable table;
-    for (int n = 1; n <= 7; ++n) {
-        table.at(n).setText(Field::CompanyName, QStringLiteral("Company %1").arg(n));
-        table.at(n).setText(Field::Zip, QStringLiteral("Z%1").arg(n));
-    }
-    table.recordCount = 7;
-    table.currentIndex = 7;
+    ProductRecord shown;
+    shown.setText(Field::CompanyName, QStringLiteral("Company 7"));
+    shown.setText(Field::Zip, QStringLiteral("Z7"));
     Settings settings;
     settings.popUpHints = false;
     settings.clickCopy = true;
     settings.padmapUrl = QStringLiteral("https://example.org/padmap.txt");
     MemorySettingsStore store;
-    writeSettings(store, settings, table, -200, 10);
+    writeSettings(store, settings, 7, &shown, -200, 10);
     const Values expected{
         {QStringLiteral("Left"), QStringLiteral("-200")},
         {QStringLiteral("Top"), QStringLiteral("10")},
@@ -155,11 +153,12 @@ void TestSettings::writeAfterRun() {
 
     // Read back, the next start shows record 7 with its company data.
     Settings again;
-    RecordTable next;
+    ProductRecord nextDefaults;
+    int nextIndex = 1;
     WindowPlace place;
-    readSettings(store, again, next, place);
-    QCOMPARE(next.currentIndex, 7);
-    QCOMPARE(next.companyDefaults.text(Field::CompanyName), QStringLiteral("Company 7"));
+    readSettings(store, again, nextDefaults, nextIndex, place);
+    QCOMPARE(nextIndex, 7);
+    QCOMPARE(nextDefaults.text(Field::CompanyName), QStringLiteral("Company 7"));
     QVERIFY(!again.popUpHints);
     QCOMPARE(place.left, std::optional<int>(-200));
 }

@@ -52,7 +52,7 @@ void TestShellHelpers::messageBoxes() {
     QCOMPARE(plainMessage(first.title, first.text), QStringLiteral("Cannot create programs.dat"));
     const DialogRequest& second = dialogs.requests[1];
     QCOMPARE(plainMessage(second.title, second.text),
-             QStringLiteral("No problems detected\r\rThe product details appear to meet the PAD "
+             QStringLiteral("No problems detected\n\nThe product details appear to meet the PAD "
                             "standards, and the URLs seem to be valid."));
 }
 
@@ -70,23 +70,29 @@ void TestShellHelpers::verifyBoxCannotBeCancelled() {
 }
 
 void TestShellHelpers::exFileMessages_data() {
-    QTest::addColumn<int>("result");
+    QTest::addColumn<ShellResult>("result");
     QTest::addColumn<QString>("message");
     const QString file = QStringLiteral("/tmp/x.txt");
-    QTest::newRow("success") << 33 << QString();
-    QTest::newRow("2 file not found") << 2 << file + QStringLiteral(" not found");
-    QTest::newRow("3") << 3 << QStringLiteral("Path not found");
-    QTest::newRow("8") << 8 << QStringLiteral("Not enough memory");
-    QTest::newRow("11") << 11 << QStringLiteral(".EXE is of wrong format");
-    QTest::newRow("27") << 27 << QStringLiteral("Filename association is incomplete or invalid");
-    QTest::newRow("31") << 31
-                        << QStringLiteral("There is no application associated with this filename");
-    QTest::newRow("0 out of resources") << 0 << QStringLiteral("Cannot execute program");
-    QTest::newRow("32") << 32 << QStringLiteral("Cannot execute program");
+    QTest::newRow("success") << ShellResult::Ok << QString();
+    QTest::newRow("file not found")
+        << ShellResult::FileNotFound << file + QStringLiteral(" not found");
+    QTest::newRow("path not found")
+        << ShellResult::PathNotFound << QStringLiteral("Path not found");
+    QTest::newRow("memory") << ShellResult::NotEnoughMemory << QStringLiteral("Not enough memory");
+    QTest::newRow("bad format") << ShellResult::BadFormat
+                                << QStringLiteral(".EXE is of wrong format");
+    QTest::newRow("association incomplete")
+        << ShellResult::AssociationIncomplete
+        << QStringLiteral("Filename association is incomplete or invalid");
+    QTest::newRow("no association")
+        << ShellResult::NoAssociation
+        << QStringLiteral("There is no application associated with this filename");
+    QTest::newRow("other failure")
+        << ShellResult::Failed << QStringLiteral("Cannot execute program");
 }
 
 void TestShellHelpers::exFileMessages() {
-    QFETCH(int, result);
+    QFETCH(ShellResult, result);
     QFETCH(QString, message);
     RecordingDialogs dialogs;
     ScriptedShell shell;

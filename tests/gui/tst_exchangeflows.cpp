@@ -26,27 +26,26 @@ QByteArray fixture(const QString& name) {
 // A table, recorded dialogs and an export folder around the window's
 // controller. The save counts its calls and clears the change flag as a
 // real save does, or fails when told to.
-struct HostFixture {
-    QTemporaryDir dir;
-    RecordTable table;
+struct HostFixture : SessionFixture {
     RecordingDialogs dialogs;
-    const SystemClock clock;
     QList<EditorTexts> shown;
     int saves = 0;
     bool saveFails = false;
-    WorkflowController workflows{{table,
+    WorkflowController workflows{{session,
                                   dialogs,
-                                  clock,
                                   [this] {
-                                      ++saves;
-                                      if (saveFails)
-                                          return false;
-                                      table.dataChanged = false;
-                                      return true;
+                                      return askToSaveChanges(session, dialogs, [this] {
+                                          ++saves;
+                                          if (saveFails)
+                                              return false;
+                                          session.markUnchanged();
+                                          return true;
+                                      });
                                   },
                                   {},
                                   [this](const EditorTexts& t) { shown << t; },
                                   dir.path()}};
+};
 };
 
 } // namespace
@@ -83,10 +82,9 @@ namespace {
 
 struct ExportFixture : HostFixture {
     explicit ExportFixture(const QString& productName = QStringLiteral("Zip Wizard")) {
-        table.recordCount = 1;
-        table.currentIndex = 1;
-        table.at(1) = fullRecord();
-        table.at(1).setText(Field::ProductName, productName);
+        ProductRecord record = fullRecord();
+        record.setText(Field::ProductName, productName);
+        setRecords({record});
     }
     QString path(const QString& name) const { return dir.filePath(name); }
 };
@@ -110,7 +108,7 @@ void TestExchangeFlows::saveQuestion() {
     QFETCH(int, saves);
     QFETCH(bool, fileDialogShown);
     ExportFixture f;
-    f.table.dataChanged = changed;
+    f.setChanged(changed);
     if (changed)
         f.dialogs.answers.enqueue(answer);
     // The file dialog is cancelled.
@@ -141,7 +139,7 @@ void TestExchangeFlows::failedSaveStopsTheExport_data() {
 void TestExchangeFlows::failedSaveStopsTheExport() {
     QFETCH(bool, csv);
     ExportFixture f;
-    f.table.dataChanged = true;
+    f.setChanged(true);
     f.saveFails = true;
     f.dialogs.answers.enqueue(DialogButton::Yes);
     f.dialogs.fileAnswers.enqueue(f.path(QStringLiteral("out.file")));
@@ -150,7 +148,7 @@ void TestExchangeFlows::failedSaveStopsTheExport() {
     QCOMPARE(f.saves, 1);
     QVERIFY(f.dialogs.fileRequests.isEmpty());
     QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("out.file"))));
-    QVERIFY(f.table.dataChanged);
+    QVERIFY(f.session.hasChanges());
 }
 
 void TestExchangeFlows::proposedName_data() {
@@ -205,10 +203,10 @@ void TestExchangeFlows::overwriteQuestion() {
 
 void TestExchangeFlows::exportsTheTableAsItStands() {
     ExportFixture f;
-    f.table.recordCount = 2;
-    f.table.currentIndex = 2;
-    f.table.at(2).setText(Field::ProductName, QStringLiteral("Second"));
-    f.table.dataChanged = true;
+    ProductRecord second;
+    second.setText(Field::ProductName, QStringLiteral("Second"));
+    f.setRecords({f.session.records().at(1), second}, 2);
+    f.setChanged(true);
     f.dialogs.answers.enqueue(DialogButton::No);
     const QString target = f.path(QStringLiteral("second.xml"));
     f.dialogs.fileAnswers.enqueue(target);
@@ -217,7 +215,7 @@ void TestExchangeFlows::exportsTheTableAsItStands() {
     const QByteArray pad = readAll(target);
     QVERIFY(pad.contains("    <Program_Name>Second</Program_Name>\r\n"));
     QVERIFY(!pad.contains("Zip Wizard"));
-    QVERIFY(f.table.dataChanged);
+    QVERIFY(f.session.hasChanges());
 }
 
 void TestExchangeFlows::cannotCreateTheFile() {
@@ -235,11 +233,11 @@ namespace {
 struct ImportFixture : HostFixture {
 
     ImportFixture() {
-        table.recordCount = 2;
-        table.currentIndex = 1;
-        table.at(1).setText(Field::ProductName, QStringLiteral("First"));
-        table.at(2).setText(Field::ProductName, QStringLiteral("zip WIZARD"));
-        table.at(2).setText(Field::Requirements, QStringLiteral("64Mb RAM"));
+        ProductRecord first, second;
+        first.setText(Field::ProductName, QStringLiteral("First"));
+        second.setText(Field::ProductName, QStringLiteral("zip WIZARD"));
+        second.setText(Field::Requirements, QStringLiteral("64Mb RAM"));
+        setRecords({first, second});
     }
     ExchangeOutcome run(const QString& file) {
         dialogs.fileAnswers.enqueue(file);
@@ -256,14 +254,16 @@ struct ImportFixture : HostFixture {
 
 void TestExchangeFlows::importIntoNewRecord() {
     ImportFixture f;
-    f.table.companyDefaults.setText(Field::City, QStringLiteral("Default City"));
+    ProductRecord defaults;
+    defaults.setText(Field::City, QStringLiteral("Default City"));
+    f.session.setCompanyDefaults(defaults);
     const QString path = f.padFile("<a><Program_Name>New Tool</Program_Name>"
                                    "<Program_Version>1.0</Program_Version></a>");
     QCOMPARE(f.run(path), ExchangeOutcome::Done);
-    QCOMPARE(f.table.recordCount, 3);
-    QCOMPARE(f.table.currentIndex, 3);
-    QVERIFY(f.table.dataChanged);
-    QVERIFY(f.table.recordEdited);
+    QCOMPARE(f.session.count(), 3);
+    QCOMPARE(f.session.currentIndex(), 3);
+    QVERIFY(f.session.hasChanges());
+    QVERIFY(f.session.isRecordEdited());
     QCOMPARE(f.shown.size(), 1);
     const EditorTexts& t = f.shown.first();
     QCOMPARE(t[Field::ProductName], QStringLiteral("New Tool"));
@@ -273,7 +273,7 @@ void TestExchangeFlows::importIntoNewRecord() {
     QCOMPARE(t[Field::SubmitType], QStringLiteral("New Release"));
     QCOMPARE(t[Field::City], QString()); // read from the file (missing): emptied
     // The table holds the new record's defaults until the editor is stored.
-    QCOMPARE(f.table.at(3).text(Field::ProductName), QStringLiteral("New Program"));
+    QCOMPARE(f.session.records().at(3).text(Field::ProductName), QStringLiteral("New Program"));
     QVERIFY(f.dialogs.requests.isEmpty());
     QCOMPARE(f.dialogs.fileRequests.first().filter,
              QStringLiteral("PAD files (*.xml);;Any file (*.*)"));
@@ -291,13 +291,13 @@ void TestExchangeFlows::importOverwritesTheRecordOfTheSameName() {
     QCOMPARE(f.dialogs.requests.first().buttons,
              (QList<DialogButton>{DialogButton::Yes, DialogButton::No}));
     QVERIFY(f.shown.isEmpty());
-    QCOMPARE(f.table.currentIndex, 1);
-    QVERIFY(!f.table.dataChanged);
+    QCOMPARE(f.session.currentIndex(), 1);
+    QVERIFY(!f.session.hasChanges());
 
     f.dialogs.answers.enqueue(DialogButton::Yes);
     QCOMPARE(f.run(path), ExchangeOutcome::Done);
-    QCOMPARE(f.table.recordCount, 2);
-    QCOMPARE(f.table.currentIndex, 2);
+    QCOMPARE(f.session.count(), 2);
+    QCOMPARE(f.session.currentIndex(), 2);
     QCOMPARE(f.shown.size(), 1);
     // The file's spelling; the record's own values where the file sets none.
     QCOMPARE(f.shown.first()[Field::ProductName], QStringLiteral("Zip Wizard"));
@@ -342,33 +342,34 @@ void TestExchangeFlows::importEndings() {
     writeAll(f.dir.filePath(QStringLiteral("good.xml")),
              "<a><Program_Name>Good</Program_Name></a>");
     writeAll(f.dir.filePath(QStringLiteral("noname.xml")), "<a><Program_Name /></a>");
-    f.table.dataChanged = changed;
+    f.setChanged(changed);
     for (DialogButton b : answers)
         f.dialogs.answers.enqueue(b);
     QCOMPARE(f.run(file.isEmpty() ? QString() : f.dir.filePath(file)), outcome);
     QCOMPARE(f.dialogs.titles(), titles);
     QCOMPARE(f.saves, saves);
     QCOMPARE(f.shown.size(), outcome == ExchangeOutcome::Done ? 1 : 0);
-    QCOMPARE(f.table.recordCount, outcome == ExchangeOutcome::Done ? 3 : 2);
+    QCOMPARE(f.session.count(), outcome == ExchangeOutcome::Done ? 3 : 2);
 }
 
 void TestExchangeFlows::importWithFullTable() {
     ImportFixture f;
-    f.table.recordCount = RecordTable::Capacity;
-    f.table.at(600).setText(Field::ProductName, QStringLiteral("Last"));
+    QList<ProductRecord> full(RecordTable::Capacity);
+    full.last().setText(Field::ProductName, QStringLiteral("Last"));
+    f.setRecords(full);
     QCOMPARE(f.run(f.padFile("<a><Program_Name>Another</Program_Name></a>")),
              ExchangeOutcome::Failed);
     QCOMPARE(f.dialogs.titles(),
              QStringList{
                  QStringLiteral("Cannot add any more products.  The maximum has been reached.")});
-    QCOMPARE(f.table.recordCount, 600);
+    QCOMPARE(f.session.count(), 600);
 
     // A product that is already there is still overwritten.
     f.dialogs.requests.clear();
     f.dialogs.answers.enqueue(DialogButton::Yes);
     QCOMPARE(f.run(f.padFile("<a><Program_Name>LAST</Program_Name></a>")), ExchangeOutcome::Done);
-    QCOMPARE(f.table.currentIndex, 600);
-    QCOMPARE(f.table.recordCount, 600);
+    QCOMPARE(f.session.currentIndex(), 600);
+    QCOMPARE(f.session.count(), 600);
 }
 
 void TestExchangeFlows::reimportFindsTheStoredName_data() {
@@ -404,37 +405,34 @@ void TestExchangeFlows::reimportFindsTheStoredName() {
     const QString path = f.padFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><Program_Name>" +
                                    name.toUtf8() + "</Program_Name></a>");
     QCOMPARE(f.run(path), ExchangeOutcome::Done);
-    QCOMPARE(f.table.recordCount, 3);
+    QCOMPARE(f.session.count(), 3);
     // The editor shows the name as it will be stored, and the note is given
     // once.
     QCOMPARE(f.shown.constLast()[Field::ProductName], stored);
     QCOMPARE(f.dialogs.titles(), note.isEmpty() ? QStringList() : QStringList{note});
-    storeEditorTexts(f.shown.constLast(), f.table.at(3), f.dialogs);
-    QCOMPARE(f.table.at(3).text(Field::ProductName), stored);
-    f.table.dataChanged = false; // saved
+    f.session.storeShown(f.shown.constLast());
+    QCOMPARE(f.session.records().at(3).text(Field::ProductName), stored);
+    f.setChanged(false); // saved
 
     // The same file again finds that record.
     f.dialogs.requests.clear();
     f.dialogs.answers.enqueue(DialogButton::Yes);
     QCOMPARE(f.run(path), ExchangeOutcome::Done);
-    QCOMPARE(f.table.recordCount, 3);
-    QCOMPARE(f.table.currentIndex, 3);
+    QCOMPARE(f.session.count(), 3);
+    QCOMPARE(f.session.currentIndex(), 3);
     QStringList titles;
     if (!note.isEmpty())
         titles << note;
     titles << productExistsQuestion(stored);
     QCOMPARE(f.dialogs.titles(), titles);
-    QCOMPARE(findProductByName(f.table, name), 3);
+    QCOMPARE(findProductByName(f.session.records(), name), 3);
 }
 
 namespace {
 // The two records of products.csv: the full one and the empty one.
 struct CsvFixture : HostFixture {
     CsvFixture() {
-        table.recordCount = 2;
-        table.currentIndex = 1;
-        table.at(1) = fullRecord();
-        table.at(2) = ProductRecord();
+        setRecords({fullRecord(), ProductRecord()});
     }
 };
 } // namespace
@@ -493,7 +491,7 @@ void TestExchangeFlows::exportEndings() {
     QFETCH(QStringList, titles);
     QFETCH(int, saves);
     CsvFixture f;
-    f.table.dataChanged = changed;
+    f.setChanged(changed);
     if (changed)
         f.dialogs.answers.enqueue(answer);
     f.dialogs.fileAnswers.enqueue(file.isEmpty() ? QString() : f.dir.filePath(file));

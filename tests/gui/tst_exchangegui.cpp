@@ -19,23 +19,16 @@
 
 namespace {
 
-struct Host {
-    QTemporaryDir dir;
-    RecordTable table;
+struct Host : SessionFixture {
     RecordingDialogs dialogs;
-    const SystemClock clock;
     QList<EditorTexts> shown;
-    WorkflowController workflows{{table,
+    WorkflowController workflows{{session,
                                   dialogs,
-                                  clock,
                                   [] { return true; },
                                   {},
                                   [this](const EditorTexts& t) { shown << t; },
                                   dir.path()}};
-    Host() {
-        table.recordCount = 1;
-        table.at(1) = fullRecord();
-    }
+    Host() { setRecords({fullRecord()}); }
     QString padFile() {
         const QString path = dir.filePath(QStringLiteral("in.xml"));
         writeAll(path, "<a><Program_Name>Imported</Program_Name></a>");
@@ -131,7 +124,7 @@ void TestExchangeGui::importClosesWithOk() {
     QCOMPARE(form.result(), int(QDialog::Accepted));
     QCOMPARE(h.shown.size(), 1);
     QCOMPARE(h.shown.first()[Field::ProductName], QStringLiteral("Imported"));
-    QCOMPARE(h.table.recordCount, 2);
+    QCOMPARE(h.session.count(), 2);
 }
 
 void TestExchangeGui::padButtonShowsTheImportMessage_data() {

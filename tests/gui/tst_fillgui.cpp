@@ -329,7 +329,7 @@ void TestFillGui::textsNameTheBrowser() {
     Harness h;
     MainWindow& form = h.start();
     QVERIFY(formfill::noBrowserWindowsMessage().startsWith(
-        QStringLiteral("No browser windows are open.\r\rYou need to navigate to a web page")));
+        QStringLiteral("No browser windows are open.\n\nYou need to navigate to a web page")));
     auto labels = [&](const char* window) {
         QStringList texts;
         for (QLabel* label :

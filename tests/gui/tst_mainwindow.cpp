@@ -125,7 +125,7 @@ void TestMainWindow::startsWithNewProgramWhenNoFile() {
     QCOMPARE(h.find<QLineEdit>("companyNameEdit")->text(), QStringLiteral("Tarnwick"));
     QCOMPARE(h.find<QComboBox>("submitTypeList")->currentText(), QStringLiteral("New Release"));
     QCOMPARE(f.dataFolder(), h.dataFolder());
-    QVERIFY(!f.table().dataChanged);
+    QVERIFY(!f.session().hasChanges());
     QVERIFY(!QFile::exists(h.dataFile()));
     QCOMPARE(h.find<QComboBox>("categoryList")->count(), 155);
     QVERIFY(h.dialogs.requests.isEmpty());
@@ -187,14 +187,14 @@ void TestMainWindow::navigationAtTheEnds() {
     QCOMPARE(h.position(), QStringLiteral("3 of 3"));
     // Next at the last record stores nothing either: an edit stays pending.
     QTest::keyClicks(h.find<QLineEdit>("versionEdit"), QStringLiteral("9"));
-    QVERIFY(f.table().recordEdited);
+    QVERIFY(f.session().isRecordEdited());
     h.click("nextButton");
     QCOMPARE(h.position(), QStringLiteral("3 of 3"));
-    QVERIFY(f.table().recordEdited);
-    QCOMPARE(f.table().at(3).text(Field::Version), QString());
+    QVERIFY(f.session().isRecordEdited());
+    QCOMPARE(f.session().records().at(3).text(Field::Version), QString());
     h.click("firstButton");
     QCOMPARE(h.shownName(), QStringLiteral("A"));
-    QCOMPARE(f.table().at(3).text(Field::Version), QStringLiteral("9"));
+    QCOMPARE(f.session().records().at(3).text(Field::Version), QStringLiteral("9"));
 }
 
 void TestMainWindow::deleting_data() {
@@ -226,7 +226,7 @@ void TestMainWindow::deleting() {
     QCOMPARE(h.shownName(), name);
     QCOMPARE(h.programList().size(), 4);
     QVERIFY(!h.programList().contains(QStringLiteral("R%1").arg(shown)));
-    QVERIFY(f.table().dataChanged);
+    QVERIFY(f.session().hasChanges());
     // Quitting now asks to save.
     h.dialogs.answers << DialogButton::Cancel;
     QVERIFY(!f.confirmQuit());
@@ -239,7 +239,7 @@ void TestMainWindow::deleteLastRecordRefused() {
     MainWindow& f = h.start();
     h.click("deleteButton");
     QCOMPARE(h.dialogs.titles(), QStringList{QStringLiteral("Cannot delete the last record")});
-    QCOMPARE(f.table().recordCount, 1);
+    QCOMPARE(f.session().count(), 1);
 }
 
 void TestMainWindow::sorting_data() {
@@ -281,11 +281,11 @@ void TestMainWindow::sorting() {
         (QStringList{QStringLiteral("Are you sure you want to sort the records by program name?"),
                      QStringLiteral("Done.")}));
     QCOMPARE(h.dialogs.requests[0].caption, QStringLiteral("Verify"));
-    QVERIFY(f.table().dataChanged);
+    QVERIFY(f.session().hasChanges());
     // The records moved with their names.
-    for (int n = 1; n <= f.table().recordCount; ++n)
-        QCOMPARE(f.table().at(n).text(Field::Keywords),
-                 QStringLiteral("kw ") + f.table().at(n).text(Field::ProductName));
+    for (int n = 1; n <= f.session().count(); ++n)
+        QCOMPARE(f.session().records().at(n).text(Field::Keywords),
+                 QStringLiteral("kw ") + f.session().records().at(n).text(Field::ProductName));
 }
 
 void TestMainWindow::sortShowsLaterOfEqualNames() {
@@ -298,15 +298,15 @@ void TestMainWindow::sortShowsLaterOfEqualNames() {
     h.click("sortButton");
     QCOMPARE(h.programList(), (QStringList{QStringLiteral("a"), QStringLiteral("b"),
                                            QStringLiteral("same"), QStringLiteral("same")}));
-    QCOMPARE(f.table().currentIndex, 4);
+    QCOMPARE(f.session().currentIndex(), 4);
     QCOMPARE(h.position(), QStringLiteral("4 of 4"));
 
     // No leaves everything as it was.
     h.dialogs.answers << DialogButton::No;
     h.click("firstButton");
-    f.table().dataChanged = false;
+    f.session().markUnchanged();
     h.click("sortButton");
-    QVERIFY(!f.table().dataChanged);
+    QVERIFY(!f.session().hasChanges());
 }
 
 void TestMainWindow::sortOneRecord() {
@@ -323,23 +323,23 @@ void TestMainWindow::typingMarksChangesShowingDoesNot() {
     h.click("nextButton");
     h.click("previousButton");
     h.find<QComboBox>("programList")->activated(1);
-    QVERIFY(!f.table().dataChanged);
-    QVERIFY(!f.table().recordEdited);
+    QVERIFY(!f.session().hasChanges());
+    QVERIFY(!f.session().isRecordEdited());
 
     QTest::keyClicks(h.find<QLineEdit>("keywordsEdit"), QStringLiteral("x"));
-    QVERIFY(f.table().dataChanged);
-    QVERIFY(f.table().recordEdited);
+    QVERIFY(f.session().hasChanges());
+    QVERIFY(f.session().isRecordEdited());
     QCOMPARE(h.clipboard.writes, 0);
 
     // The memo and a list mark changes too.
-    f.table().dataChanged = false;
-    f.table().recordEdited = false;
+    f.storeEditorIntoRecord();
+    f.session().markUnchanged();
     QTest::keyClicks(h.find<QPlainTextEdit>("longDescriptionEdit"), QStringLiteral("y"));
-    QVERIFY(f.table().dataChanged);
-    f.table().dataChanged = false;
-    f.table().recordEdited = false;
+    QVERIFY(f.session().hasChanges());
+    f.storeEditorIntoRecord();
+    f.session().markUnchanged();
     QTest::keyClicks(h.find<QComboBox>("programTypeList")->lineEdit(), QStringLiteral("z"));
-    QVERIFY(f.table().dataChanged);
+    QVERIFY(f.session().hasChanges());
 }
 
 // Storing the long description keeps every character: no-break spaces and
@@ -353,11 +353,13 @@ void TestMainWindow::longDescriptionKeptAsTyped() {
     memo->setFocus();
     memo->insertPlainText(typed);
     h.click("nextButton");
-    QCOMPARE(f.table().at(1).text(Field::LongDesc), QStringLiteral("10\u00A0MB\r\nno\u00A0break"));
+    QCOMPARE(f.session().records().at(1).text(Field::LongDesc),
+             QStringLiteral("10\u00A0MB\r\nno\u00A0break"));
     h.click("previousButton");
     QCOMPARE(memo->document()->toRawText(), QStringLiteral("10\u00A0MB\u2029no\u00A0break"));
     h.click("nextButton");
-    QCOMPARE(f.table().at(1).text(Field::LongDesc), QStringLiteral("10\u00A0MB\r\nno\u00A0break"));
+    QCOMPARE(f.session().records().at(1).text(Field::LongDesc),
+             QStringLiteral("10\u00A0MB\r\nno\u00A0break"));
 }
 
 // A new file date alone is an edit like any other: choosing another program
@@ -368,9 +370,9 @@ void TestMainWindow::dateOnlyEditIsKept() {
     const QByteArray before = readAll(h.dataFile());
     MainWindow& f = h.start();
     h.find<DateEdit>("fileDateEdit")->setDate(QDate(2026, 1, 31));
-    QVERIFY(f.table().dataChanged);
+    QVERIFY(f.session().hasChanges());
     h.find<QComboBox>("programList")->activated(1);
-    QCOMPARE(f.table().at(1).fileDate(), 46053.0);
+    QCOMPARE(f.session().records().at(1).fileDate(), 46053.0);
     h.dialogs.answers << DialogButton::Yes;
     h.click("quitButton");
     QCOMPARE(h.dialogs.titles(),
@@ -400,15 +402,15 @@ void TestMainWindow::unlistedSubmitTypeIsKept() {
         QCOMPARE(list->currentIndex(), -1);
     }
     h.click("firstButton");
-    QCOMPARE(f.table().at(2).text(Field::SubmitType), QString());
-    QCOMPARE(f.table().at(3).text(Field::SubmitType), QStringLiteral("new release"));
-    QVERIFY(!f.table().dataChanged);
+    QCOMPARE(f.session().records().at(2).text(Field::SubmitType), QString());
+    QCOMPARE(f.session().records().at(3).text(Field::SubmitType), QStringLiteral("new release"));
+    QVERIFY(!f.session().hasChanges());
     // Picking a line is an edit that is stored.
     h.click("lastButton");
     list->setCurrentIndex(list->findText(QStringLiteral("Alpha")));
     f.storeEditorIntoRecord();
-    QCOMPARE(f.table().at(3).text(Field::SubmitType), QStringLiteral("Alpha"));
-    QVERIFY(f.table().dataChanged);
+    QCOMPARE(f.session().records().at(3).text(Field::SubmitType), QStringLiteral("Alpha"));
+    QVERIFY(f.session().hasChanges());
 }
 
 void TestMainWindow::clickToCopy_data() {
@@ -522,7 +524,7 @@ void TestMainWindow::productNameRenamesListLine() {
     QTest::keyClicks(name, QStringLiteral("Renamed"));
     QTest::keyClick(name, Qt::Key_Tab);
     QCOMPARE(h.programList(), (QStringList{QStringLiteral("Renamed"), QStringLiteral("B")}));
-    QCOMPARE(f.table().at(1).text(Field::ProductName), QStringLiteral("Renamed"));
+    QCOMPARE(f.session().records().at(1).text(Field::ProductName), QStringLiteral("Renamed"));
 }
 
 void TestMainWindow::saveShowsDoneThenSave() {
@@ -532,9 +534,9 @@ void TestMainWindow::saveShowsDoneThenSave() {
     auto* save = h.find<QPushButton>("saveButton");
     h.click("saveButton");
     QCOMPARE(save->text(), QStringLiteral("Done!"));
-    QVERIFY(!f.table().dataChanged);
+    QVERIFY(!f.session().hasChanges());
     QCOMPARE(readAll(h.dataFile()).size(), ProductRecord::Size);
-    QCOMPARE(f.table().at(1).text(Field::Version), QStringLiteral("1.2.3."));
+    QCOMPARE(f.session().records().at(1).text(Field::Version), QStringLiteral("1.2.3."));
     QCOMPARE(h.find<QLineEdit>("versionEdit")->text(), QStringLiteral("1.2.3.4"));
     QTRY_COMPARE_WITH_TIMEOUT(save->text(), QStringLiteral("&Save"), 3000);
 }
@@ -553,7 +555,7 @@ void TestMainWindow::ctrlSWithFullDiskKeepsSave() {
     QCOMPARE(h.dialogs.titles(),
              QStringList{QStringLiteral("Problem writing to disk.  Could not write all data.")});
     QCOMPARE(h.find<QPushButton>("saveButton")->text(), QStringLiteral("&Save"));
-    QVERIFY(f.table().dataChanged);
+    QVERIFY(f.session().hasChanges());
     QCOMPARE(readAll(h.dataFile()), before);
 }
 
@@ -614,9 +616,9 @@ void TestMainWindow::newAtCapacity() {
     MainWindow& f = h.start();
     h.click("newButton");
     QCOMPARE(h.dialogs.titles(), QStringList{QStringLiteral("Cannot add any more records")});
-    QCOMPARE(f.table().recordCount, 600);
+    QCOMPARE(f.session().count(), 600);
     QCOMPARE(h.programList().size(), 600);
-    QVERIFY(f.table().dataChanged);
+    QVERIFY(f.session().hasChanges());
 
     // Below capacity a new record is added, shown and named in the list.
     Harness small;
@@ -625,7 +627,7 @@ void TestMainWindow::newAtCapacity() {
     small.click("newButton");
     QCOMPARE(small.position(), QStringLiteral("2 of 2"));
     QCOMPARE(small.programList().constLast(), QStringLiteral("New Program"));
-    QVERIFY(g.table().dataChanged);
+    QVERIFY(g.session().hasChanges());
     QCOMPARE(QApplication::focusWidget(), small.find<QLineEdit>("productNameEdit"));
 }
 
@@ -671,16 +673,16 @@ void TestMainWindow::dateControl() {
     QCOMPARE(date->date(), QDate(2023, 3, 15));
     // Unchanged, the stored value keeps its time of day.
     f.storeEditorIntoRecord();
-    QCOMPARE(f.table().at(1).fileDate(), 45000.5);
+    QCOMPARE(f.session().records().at(1).fileDate(), 45000.5);
     // Delete leaves no date, stored as zero.
     date->setFocus();
     QTest::keyClick(date, Qt::Key_Delete);
     f.storeEditorIntoRecord();
-    QCOMPARE(f.table().at(1).fileDate(), 0.0);
+    QCOMPARE(f.session().records().at(1).fileDate(), 0.0);
     // A new date is stored as that day.
     date->setDate(QDate(2026, 1, 31));
     f.storeEditorIntoRecord();
-    QCOMPARE(f.table().at(1).fileDate(), 46053.0);
+    QCOMPARE(f.session().records().at(1).fileDate(), 46053.0);
     // The calendar drops down at the shown day and reaches back before 1900.
     date->lineEdit()->findChild<QAction*>(QStringLiteral("calendarAction"))->trigger();
     auto* calendar = date->findChild<QCalendarWidget*>();
@@ -690,7 +692,7 @@ void TestMainWindow::dateControl() {
     QTest::keyClick(calendar->findChild<QTableView*>(), Qt::Key_Return);
     QVERIFY(!calendar->isVisible());
     f.storeEditorIntoRecord();
-    QCOMPARE(f.table().at(1).fileDate(), -72926.0);
+    QCOMPARE(f.session().records().at(1).fileDate(), -72926.0);
 }
 
 // Every date a record can hold is shown and, untouched, stored back as it
@@ -718,13 +720,15 @@ void TestMainWindow::dateControlRange() {
     Harness h;
     h.writeRecords({QStringLiteral("A")});
     MainWindow& f = h.start();
-    f.table().at(1).setFileDate(stored);
+    EditorTexts dated = recordToEditorTexts(f.session().current());
+    dated.fileDate = stored;
+    f.session().storeShown(dated);
     f.showCurrentRecord();
     auto* date = h.find<DateEdit>("fileDateEdit");
     QCOMPARE(date->date(), shown);
     QCOMPARE(date->text().isEmpty(), !shown.isValid());
     f.storeEditorIntoRecord();
-    QCOMPARE(f.table().at(1).fileDate(), stored);
+    QCOMPARE(f.session().records().at(1).fileDate(), stored);
 
     QLineEdit* edit = date->lineEdit();
     edit->setFocus();
@@ -733,7 +737,7 @@ void TestMainWindow::dateControlRange() {
     QTest::keyClicks(edit, date->textFor(typed));
     QCOMPARE(date->date(), typed);
     f.storeEditorIntoRecord();
-    QCOMPARE(f.table().at(1).fileDate(), typedStored);
+    QCOMPARE(f.session().records().at(1).fileDate(), typedStored);
 
     // An unfinished text goes back to the last date when the field is left.
     QTest::keyClick(edit, Qt::Key_Backspace);
@@ -747,7 +751,7 @@ void TestMainWindow::optionsApplyAndCancel() {
     MainWindow& f = h.start();
     // An unsaved edit survives the options dialog and its stay-on-top change.
     QTest::keyClicks(h.find<QLineEdit>("versionEdit"), QStringLiteral("2"));
-    QVERIFY(f.table().dataChanged);
+    QVERIFY(f.session().hasChanges());
     // Stay on top applies at once, without hiding the window, and Cancel
     // keeps it; other boxes need Ok.
     EventCounter hides(&f, QEvent::Hide);
@@ -784,7 +788,7 @@ void TestMainWindow::optionsApplyAndCancel() {
     QVERIFY(!(f.windowHandle()->flags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(hides.count, 0);
     QVERIFY(!f.settings().popUpHints);
-    QVERIFY(f.table().dataChanged);
+    QVERIFY(f.session().hasChanges());
     QCOMPARE(f.settings().padmapUrl, QStringLiteral("https://x.org/list.xml"));
     // With the PAD cut-off unchecked the warning box is disabled but keeps
     // its tick, and Ok stores that tick.
@@ -929,7 +933,7 @@ void TestMainWindow::reportAndPost() {
     // The report holds the unsaved edit, which is now stored in the record.
     QVERIFY2(h.clipboard.text().contains(QStringLiteral("7.1")), qPrintable(h.clipboard.text()));
     QVERIFY(h.clipboard.text().contains(QStringLiteral("Hawk")));
-    QCOMPARE(f.table().at(1).text(Field::Version), QStringLiteral("7.1"));
+    QCOMPARE(f.session().records().at(1).text(Field::Version), QStringLiteral("7.1"));
     auto* message = f.findChild<QDialog*>(QStringLiteral("ReportMessageWindow"));
     QVERIFY(message);
     QVERIFY(message->isVisible());
@@ -952,13 +956,13 @@ void TestMainWindow::padImportShowsTheProduct() {
     QCOMPARE(h.position(), QStringLiteral("2 of 2"));
     QCOMPARE(h.programList(),
              (QStringList{QStringLiteral("Hawk"), QStringLiteral("PasswordSafe")}));
-    QVERIFY(f.table().dataChanged);
-    QVERIFY(f.table().recordEdited);
+    QVERIFY(f.session().hasChanges());
+    QVERIFY(f.session().isRecordEdited());
     QCOMPARE(h.dialogs.titles().constLast(),
              QStringLiteral("PAD file has been successfully imported."));
     // Moving away stores the imported values into the new record.
     h.click("firstButton");
-    QCOMPARE(f.table().at(2).text(Field::ProductName), QStringLiteral("PasswordSafe"));
+    QCOMPARE(f.session().records().at(2).text(Field::ProductName), QStringLiteral("PasswordSafe"));
 }
 
 void TestMainWindow::padImportOfAFlood() {
@@ -975,7 +979,7 @@ void TestMainWindow::padImportOfAFlood() {
     QCOMPARE(h.find<QPlainTextEdit>("longDescriptionEdit")->toPlainText(),
              QString(4999, QLatin1Char('&')));
     h.click("firstButton");
-    QCOMPARE(f.table().at(2).raw(Field::LongDesc), QByteArray(4999, '&'));
+    QCOMPARE(f.session().records().at(2).raw(Field::LongDesc), QByteArray(4999, '&'));
 }
 
 void TestMainWindow::padImportOverAnotherRecord_data() {
@@ -1004,11 +1008,11 @@ void TestMainWindow::padImportOverAnotherRecord() {
     QCOMPARE(h.find<QLineEdit>("versionEdit")->text(), QStringLiteral("2.1"));
     QCOMPARE(h.programList(),
              (QStringList{QStringLiteral("Zip Wizard"), QStringLiteral("B"), QStringLiteral("C")}));
-    QCOMPARE(f.table().at(3).text(Field::Version), thirdStored);
-    QVERIFY(f.table().dataChanged);
+    QCOMPARE(f.session().records().at(3).text(Field::Version), thirdStored);
+    QVERIFY(f.session().hasChanges());
     // The imported values reach record 1 when it is stored.
     h.click("lastButton");
-    QCOMPARE(f.table().at(1).text(Field::Version), QStringLiteral("2.1"));
+    QCOMPARE(f.session().records().at(1).text(Field::Version), QStringLiteral("2.1"));
 }
 
 void TestMainWindow::csvExportFromMiscMenu() {
@@ -1120,15 +1124,15 @@ void TestMainWindow::sizeAndPlatformsButtonsFillTheirFields() {
     auto* platforms = f.findChild<QLineEdit*>(QStringLiteral("platformsEdit"));
     QVERIFY(url && size && platforms);
     url->setText(QStringLiteral("http://x.example/hawk.zip"));
-    f.table().dataChanged = false;
-    f.table().recordEdited = false;
+    f.storeEditorIntoRecord();
+    f.session().markUnchanged();
     // The size arrives later: the window does not wait for the server.
     f.findChild<QPushButton*>(QStringLiteral("fetchSizeButton"))->click();
     QTRY_COMPARE(size->text(), QStringLiteral("1234567"));
-    QVERIFY(f.table().dataChanged);
+    QVERIFY(f.session().hasChanges());
 
-    f.table().dataChanged = false;
-    f.table().recordEdited = false;
+    f.storeEditorIntoRecord();
+    f.session().markUnchanged();
     platforms->setText(QStringLiteral("Linux"));
     WhenShown<PlatformsDialog> answer([](PlatformsDialog* d) {
         d->setChecked(platformsNamedIn(QStringLiteral("Linux,Mac OS X")));
@@ -1137,5 +1141,5 @@ void TestMainWindow::sizeAndPlatformsButtonsFillTheirFields() {
     f.findChild<QPushButton*>(QStringLiteral("platformsButton"))->click();
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(platforms->text(), QStringLiteral("Linux,Mac OS X"));
-    QVERIFY(f.table().dataChanged);
+    QVERIFY(f.session().hasChanges());
 }

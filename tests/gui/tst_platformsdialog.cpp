@@ -61,7 +61,7 @@ void TestPlatformsDialog::roundTrip_data() {
         << "" << QStringList{} << platformNames() << "okButton"
         << "Android,BlackBerry,Handheld/Mobile Other,iPhone,iPod,iTouch,Java,Linux,"
            "Linux Console,Linux Gnome"
-        << QStringList{"Warning: Too many platforms were checked.\r\r34 skipped."};
+        << QStringList{"Warning: Too many platforms were checked.\n\n34 skipped."};
 }
 
 void TestPlatformsDialog::roundTrip() {

@@ -113,16 +113,16 @@ void TestSitesDialog::defaultThenCancel() {
 }
 
 void TestSitesDialog::onDiskThenOk_data() {
-    QTest::addColumn<int>("shellResult");
+    QTest::addColumn<ShellResult>("shellResult");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QStringList>("titles");
-    QTest::newRow("the browser opens it") << 42 << true << QStringList{};
+    QTest::newRow("the browser opens it") << ShellResult::Ok << true << QStringList{};
     QTest::newRow("the file is missing")
-        << int(ShellResult::FileNotFound) << false << QStringList{QStringLiteral("%1 not found")};
+        << ShellResult::FileNotFound << false << QStringList{QStringLiteral("%1 not found")};
 }
 
 void TestSitesDialog::onDiskThenOk() {
-    QFETCH(int, shellResult);
+    QFETCH(ShellResult, shellResult);
     QFETCH(bool, closes);
     QFETCH(QStringList, titles);
     Fixture f;

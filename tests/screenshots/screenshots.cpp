@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
 
     // A full record with long values, in a window the size of a 1366 x 768
     // screen less a panel and a title bar, and at its smallest.
-    ProductRecord& full = window.table().at(1);
+    ProductRecord full = window.session().current();
     const QString longText = QStringLiteral(
         "Tarnwick Backup Commander Professional Edition for Workstations and Servers");
     for (Field f :
@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 12; ++i)
         description += longText + QStringLiteral(" line %1\r\n").arg(i + 1);
     full.setText(Field::LongDesc, description);
+    window.session().storeShown(recordToEditorTexts(full));
     window.showCurrentRecord();
     window.resize(1366, 768 - 40 - 30);
     QCoreApplication::processEvents();
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     save(&options, folder, QStringLiteral("optionsdialog"));
     options.hide();
 
-    WorkflowController workflows({window.table(), dialogs, clock, {}, {}, {}, {}});
+    WorkflowController workflows({window.session(), dialogs, {}, {}, {}, {}});
     PadFilesDialog pad(workflows, {}, {}, &window);
     pad.show();
     QCoreApplication::processEvents();

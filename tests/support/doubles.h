@@ -9,13 +9,15 @@
 #include <QStringList>
 #include <sys/resource.h>
 
+Q_DECLARE_METATYPE(ShellResult)
+
 class ScriptedShell final : public Shell {
 public:
-    int open(const QString& target) override {
+    ShellResult open(const QString& target) override {
         opened << target;
         return result;
     }
-    int result = ShellResult::Ok;
+    ShellResult result = ShellResult::Ok;
     QStringList opened;
 };
 

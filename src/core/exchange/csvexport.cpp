@@ -67,7 +67,7 @@ bool writeLine(QIODevice& device, const QString& line) {
 
 bool writeCsv(const RecordTable& table, QIODevice& device) {
     bool ok = writeLine(device, csvHeader());
-    for (int n = 1; n <= table.recordCount; ++n)
+    for (int n = 1; n <= table.count(); ++n)
         ok = writeLine(device, csvLine(table.at(n))) && ok;
     return ok;
 }

@@ -92,7 +92,7 @@ QString padExportFileName(const QString& productName) {
 
 int findProductByName(const RecordTable& table, const QString& name) {
     const QString wanted = upperAscii(storedText(Field::ProductName, name));
-    for (int n = 1; n <= table.recordCount; ++n)
+    for (int n = 1; n <= table.count(); ++n)
         if (upperAscii(table.at(n).text(Field::ProductName)) == wanted)
             return n;
     return 0;
@@ -182,33 +182,18 @@ PadFileContent readPadFile(const QString& path) {
     return content;
 }
 
-namespace {
-
-// The new record is made only after the table was found to have room, so
-// the one message addNewRecord could show never comes.
-class NoDialogs final : public Dialogs {
-public:
-    DialogButton ask(const DialogRequest&) override { return DialogButton::Ok; }
-    QString saveFileName(const FileDialogRequest&) override { return {}; }
-    QString openFileName(const FileDialogRequest&) override { return {}; }
-};
-
-} // namespace
-
-PadImport importPad(RecordTable& table, const PadFileContent& file, const Clock& clock) {
+PadImport importPad(EditingSession& session, const PadFileContent& file) {
     PadImport result;
-    result.record = findProductByName(table, file.name);
+    result.record = findProductByName(session.records(), file.name);
     result.replaced = result.record > 0;
-    if (!result.replaced) {
-        if (table.recordCount >= RecordTable::Capacity)
+    if (result.replaced) {
+        session.moveTo(result.record);
+    } else {
+        if (session.records().isFull() || !session.addRecord())
             return result;
-        NoDialogs silent;
-        if (!addNewRecord(table, clock, silent))
-            return result;
-        result.record = table.recordCount;
+        result.record = session.currentIndex();
     }
-    table.currentIndex = result.record;
-    result.texts = padImportTexts(file.text, recordToEditorTexts(table.at(result.record)));
+    result.texts = padImportTexts(file.text, recordToEditorTexts(session.current()));
     result.imported = true;
     return result;
 }

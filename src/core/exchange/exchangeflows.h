@@ -3,6 +3,7 @@
 // texts and messages the front ends use around them.
 #pragma once
 
+#include "core/records/editingsession.h"
 #include "core/records/editortexts.h"
 #include "core/records/recordtable.h"
 
@@ -99,9 +100,9 @@ struct PadImport {
 
 // Imports `file` (read) into the record of the same name (see
 // findProductByName), or into a new record made with the new-record
-// defaults when there is none; the record becomes currentIndex. Asks
+// defaults when there is none; the record becomes the shown one. Asks
 // nothing: a front end asks before replacing.
-PadImport importPad(RecordTable& table, const PadFileContent& file, const Clock& clock);
+PadImport importPad(EditingSession& session, const PadFileContent& file);
 
 // Writes a file through `write`, replacing an existing file only when every
 // byte arrived. A FIFO or a device at the path (or at the end of a link) is

@@ -96,8 +96,9 @@ QString postAddress(const ProductRecord& record) {
            QString::fromLatin1(QUrl::toPercentEncoding(subject));
 }
 
-int postReport(const ProductRecord& record, const QString& longDescription, Clipboard& clipboard,
-               Shell& shell, Dialogs& dialogs, const QLocale& locale) {
+ShellResult postReport(const ProductRecord& record, const QString& longDescription,
+                       Clipboard& clipboard, Shell& shell, Dialogs& dialogs,
+                       const QLocale& locale) {
     reportToClipboard(record, longDescription, clipboard, locale);
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();

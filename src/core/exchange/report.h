@@ -2,13 +2,14 @@
 // goes with it.
 #pragma once
 
+#include "platform/shell.h"
+
 #include <QLocale>
 #include <QString>
 
 class Clipboard;
 class Dialogs;
 class ProductRecord;
-class Shell;
 
 // Appends one labelled item to `text`; an empty value leaves the item out.
 void addReportItem(QString& text, const QString& label, const QString& value, bool breakAfter);
@@ -36,5 +37,6 @@ QString postAddress(const ProductRecord& record);
 // The "&Post" button once the editor has been stored into the record: the
 // report on the clipboard, pending events run, then the mail program opened
 // (a failure is reported by openWithMessages). Returns the shell's result.
-int postReport(const ProductRecord& record, const QString& longDescription, Clipboard& clipboard,
-               Shell& shell, Dialogs& dialogs, const QLocale& locale = QLocale());
+ShellResult postReport(const ProductRecord& record, const QString& longDescription,
+                       Clipboard& clipboard, Shell& shell, Dialogs& dialogs,
+                       const QLocale& locale = QLocale());

@@ -201,7 +201,7 @@ void FillRun::fail(const QString& message) {
 }
 
 QString noBrowserWindowsMessage() {
-    return QStringLiteral("No browser windows are open.\r\rYou need to navigate to a "
+    return QStringLiteral("No browser windows are open.\n\nYou need to navigate to a "
                           "web page containing a \"software submit\" form.");
 }
 

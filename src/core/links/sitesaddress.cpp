@@ -64,5 +64,5 @@ bool goToSitesAddress(const QString& text, QString& sitesURL, Dialogs& dialogs, 
         showMessage(dialogs, notWebAddressMessage(sitesURL));
         return false;
     }
-    return openWithMessages(dialogs, shell, target.target) > 32;
+    return openWithMessages(dialogs, shell, target.target) == ShellResult::Ok;
 }

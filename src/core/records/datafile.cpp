@@ -20,7 +20,7 @@ QString tooManyRecordsMessage(int notLoaded) {
     return QStringLiteral("The data file holds %1 more record(s) than the %2 Formhawk can keep.")
                .arg(notLoaded)
                .arg(RecordTable::Capacity) +
-           QStringLiteral("\r\rOnly the first %1 were loaded; saving will drop the rest.")
+           QStringLiteral("\n\nOnly the first %1 were loaded; saving will drop the rest.")
                .arg(RecordTable::Capacity);
 }
 
@@ -81,28 +81,10 @@ LoadResult loadRecords(RecordTable& table, const QString& path, Dialogs& dialogs
     result.opened = true;
 
     const qint64 wholeRecords = file.size() / ProductRecord::Size;
-    const int before = table.recordCount;
-    const int toLoad = int(std::min<qint64>(wholeRecords, RecordTable::Capacity - before));
+    const int toLoad = int(std::min<qint64>(wholeRecords, RecordTable::Capacity - table.count()));
     result.notLoaded = int(wholeRecords - toLoad);
-    // The table's records lie side by side, so the file is read in one go
-    // after the records the table holds; what a short read leaves out is
-    // not loaded.
-    static_assert(sizeof(ProductRecord) == ProductRecord::Size);
-    if (toLoad > 0) {
-        char* first = reinterpret_cast<char*>(table.at(before + 1).bytes.data());
-        const qint64 got = file.read(first, qint64(toLoad) * ProductRecord::Size);
-        const int loaded = got > 0 ? int(got / ProductRecord::Size) : 0;
-        for (int n = before + loaded + 1; n <= before + toLoad; ++n)
-            table.at(n) = ProductRecord(); // a record that cannot be read is skipped
-        table.recordCount = before + loaded;
-        result.loaded = loaded;
-    }
+    result.loaded = table.appendImages(file, toLoad);
     file.close();
-
-    if (table.currentIndex > table.recordCount)
-        table.currentIndex = table.recordCount;
-    else if (table.currentIndex < 1)
-        table.currentIndex = 1;
 
     if (result.notLoaded > 0)
         showMessage(dialogs, tooManyRecordsMessage(result.notLoaded));
@@ -110,7 +92,7 @@ LoadResult loadRecords(RecordTable& table, const QString& path, Dialogs& dialogs
 }
 
 bool writeRecordImages(const RecordTable& table, QIODevice& device) {
-    for (int n = 1; n <= table.recordCount; ++n) {
+    for (int n = 1; n <= table.count(); ++n) {
         const ProductRecord& r = table.at(n);
         if (device.write(reinterpret_cast<const char*>(r.bytes.data()), ProductRecord::Size) !=
             ProductRecord::Size)
@@ -119,37 +101,51 @@ bool writeRecordImages(const RecordTable& table, QIODevice& device) {
     return true;
 }
 
-bool saveRecords(RecordTable& table, const QString& path, Dialogs& dialogs) {
+QString saveFailureMessage(SaveResult result) {
+    switch (result) {
+    case SaveResult::Saved:
+    case SaveResult::Unchanged:
+        return {};
+    case SaveResult::CannotCreate:
+        return QStringLiteral("Cannot create programs.dat");
+    case SaveResult::WriteFailed:
+        return QStringLiteral("Problem writing to disk.  Could not write all data.");
+    }
+    return {};
+}
+
+SaveResult writeDataFile(const RecordTable& table, const QString& path) {
     // QSaveFile would rename its new file over a FIFO or a device node (or
     // the node a link points to).
     const QFileInfo existing(path);
     QSaveFile file(path);
-    if ((existing.exists() && !existing.isFile()) || !file.open(QIODevice::WriteOnly)) {
-        showMessage(dialogs, QStringLiteral("Cannot create programs.dat"));
-        return false;
-    }
+    if ((existing.exists() && !existing.isFile()) || !file.open(QIODevice::WriteOnly))
+        return SaveResult::CannotCreate;
     // The old file is replaced only when every record is written and flushed
     // to disk; otherwise it stays as it was.
     if (!writeRecordImages(table, file) || !file.commit()) {
         file.cancelWriting();
-        showMessage(dialogs, QStringLiteral("Problem writing to disk.  Could not write all data."));
-        return false;
+        return SaveResult::WriteFailed;
     }
-    table.dataChanged = false;
-    return true;
+    return SaveResult::Saved;
 }
 
-bool addNewRecord(RecordTable& table, const Clock& clock, Dialogs& dialogs) {
-    if (table.recordCount >= RecordTable::Capacity) {
-        showMessage(dialogs, QStringLiteral("Cannot add any more records"));
-        return false;
-    }
-    ++table.recordCount;
-    table.currentIndex = table.recordCount;
-    ProductRecord& r = table.at(table.recordCount);
-    r = ProductRecord();
+bool saveRecords(const RecordTable& table, const QString& path, Dialogs& dialogs) {
+    const SaveResult result = writeDataFile(table, path);
+    if (result == SaveResult::Saved)
+        return true;
+    showMessage(dialogs, saveFailureMessage(result));
+    return false;
+}
+
+QString cannotAddMessage() {
+    return QStringLiteral("Cannot add any more records");
+}
+
+ProductRecord newRecord(const ProductRecord& companyDefaults, const Clock& clock) {
+    ProductRecord r;
     for (Field f : CompanyFields)
-        r.setRaw(f, table.companyDefaults.raw(f));
+        r.setRaw(f, companyDefaults.raw(f));
     r.setText(Field::Requirements, QStringLiteral("16Mb RAM"));
     r.setText(Field::ProductName, QStringLiteral("New Program"));
     r.setFileDate(dateTimeToDayCount(clock.now()));
@@ -158,5 +154,13 @@ bool addNewRecord(RecordTable& table, const Clock& clock, Dialogs& dialogs) {
     r.setText(Field::InstallSupport, QStringLiteral("Install & Uninstall Support"));
     r.setText(Field::Platforms,
               QStringLiteral("Win8 x32,Win8 x64,Win7 x32,Win7 x64,WinVista,WinVista x64,WinXP"));
-    return true;
+    return r;
+}
+
+int addNewRecord(RecordTable& table, const ProductRecord& companyDefaults, const Clock& clock,
+                 Dialogs& dialogs) {
+    const int n = table.append(newRecord(companyDefaults, clock));
+    if (n == 0)
+        showMessage(dialogs, cannotAddMessage());
+    return n;
 }

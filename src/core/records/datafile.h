@@ -19,11 +19,9 @@ struct LoadResult {
     bool refused = false; // something that is not a regular file is at the path
 };
 
-// Reads the data file into the table, appending after recordCount, then
-// clamps currentIndex into 1..recordCount (0 when nothing is loaded). A
-// missing or unreadable file loads nothing and leaves currentIndex alone.
-// A FIFO, device or folder at the path is not read (reading could wait for
-// ever or never end): the user is told, and nothing is loaded. Records
+// Reads the data file into the table, appending after its last record. A
+// missing or unreadable file loads nothing. A FIFO, device or folder at the path is not read
+// (reading could wait for ever or never end): the user is told, and nothing is loaded. Records
 // beyond the capacity are not loaded; the user is told once.
 LoadResult loadRecords(RecordTable& table, const QString& path, Dialogs& dialogs);
 
@@ -33,16 +31,37 @@ QString notRegularDataFileMessage(const QString& path);
 // The message shown when a file holds more records than the table.
 QString tooManyRecordsMessage(int notLoaded);
 
-// Writes records 1..recordCount to `device`; false at the first failed write.
+// Writes every record to `device`; false at the first failed write.
 bool writeRecordImages(const RecordTable& table, QIODevice& device);
 
-// Replaces the data file atomically with the table's records. On success
-// dataChanged becomes false. On failure the previous file is untouched,
-// dataChanged keeps its value and the user is told why. Something at the
-// path that is not a regular file is never replaced: that is a failure to
-// create the file.
-bool saveRecords(RecordTable& table, const QString& path, Dialogs& dialogs);
+// How writing the data file ended.
+enum class [[nodiscard]] SaveResult{
+    Saved,
+    Unchanged,    // nothing had changed, so nothing was written
+    CannotCreate, // the file could not be created
+    WriteFailed,  // not every record reached the disk
+};
 
-// Appends a new record with the defaults and makes it current; at capacity
-// the user is told and nothing changes. True when a record was added.
-bool addNewRecord(RecordTable& table, const Clock& clock, Dialogs& dialogs);
+// The message that tells the user why a save failed; empty for success.
+QString saveFailureMessage(SaveResult result);
+
+// Replaces the data file atomically with the table's records; asks and shows
+// nothing. On failure the previous file is untouched. Something at the path
+// that is not a regular file is never replaced: that is a failure to create
+// the file.
+SaveResult writeDataFile(const RecordTable& table, const QString& path);
+
+// writeDataFile, telling the user why when it fails; true when written.
+bool saveRecords(const RecordTable& table, const QString& path, Dialogs& dialogs);
+
+// A new record: the company fields from `companyDefaults`, today's date and
+// the usual starting values.
+ProductRecord newRecord(const ProductRecord& companyDefaults, const Clock& clock);
+
+// Appends newRecord(); at capacity the user is told and nothing changes.
+// Answers the new record's number, 0 when none was added.
+int addNewRecord(RecordTable& table, const ProductRecord& companyDefaults, const Clock& clock,
+                 Dialogs& dialogs);
+
+// The message shown when the table is full.
+QString cannotAddMessage();

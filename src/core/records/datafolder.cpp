@@ -25,9 +25,7 @@ QString chooseDataFolder(const QString& programFolder, bool removable, const QSt
     return dataFolder;
 }
 
-QString defaultDataFolder(bool createFolders) {
-    if (storedProgramFolder().isEmpty())
-        storeProgramFolder();
-    return chooseDataFolder(storedProgramFolder(), isRemovableDrive(storedProgramFolder()),
+QString defaultDataFolder(const QString& programFolder, bool createFolders) {
+    return chooseDataFolder(withTrailingSeparator(programFolder), isRemovableDrive(programFolder),
                             userAppDataFolder(), createFolders);
 }

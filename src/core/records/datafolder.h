@@ -11,5 +11,5 @@
 QString chooseDataFolder(const QString& programFolder, bool removable, const QString& appData,
                          bool createFolders = true);
 
-// The folder the program uses on this machine.
-QString defaultDataFolder(bool createFolders = true);
+// The folder the program in `programFolder` uses on this machine.
+QString defaultDataFolder(const QString& programFolder, bool createFolders = true);

@@ -12,7 +12,7 @@ QString sortKey(const ProductRecord& record) {
 }
 
 void sortRecordsByName(RecordTable& table) {
-    const int count = table.recordCount;
+    const int count = table.count();
     // Keys travel with their records so that each is computed once.
     std::vector<QString> keys(static_cast<size_t>(count) + 1);
     for (int n = 1; n <= count; ++n)
@@ -30,7 +30,7 @@ void sortRecordsByName(RecordTable& table) {
                 // QString's operator< compares UTF-16 code units ordinally.
                 if (b < a) {
                     std::swap(a, b);
-                    std::swap(table.at(j), table.at(j + gap));
+                    table.swap(j, j + gap);
                     swapped = true;
                 }
             }
@@ -39,21 +39,10 @@ void sortRecordsByName(RecordTable& table) {
 }
 
 int highestRecordNamed(const RecordTable& table, const QString& name) {
-    for (int n = table.recordCount; n >= 1; --n)
+    for (int n = table.count(); n >= 1; --n)
         if (table.at(n).text(Field::ProductName) == name)
             return n;
     return 0;
-}
-
-void deleteCurrentRecord(RecordTable& table) {
-    const int n = table.currentIndex;
-    if (table.recordCount < 2 || n < 1 || n > table.recordCount)
-        return;
-    const bool wasLast = n == table.recordCount;
-    table.removeAt(n);
-    if (wasLast)
-        table.currentIndex = n - 1;
-    table.dataChanged = true;
 }
 
 LinkAction linkTarget(const QString& text) {

@@ -1,12 +1,12 @@
 // The record editor's commands on the table itself, apart from any window:
-// sorting, deleting and what a link label may open.
+// sorting, finding a product by name and what a link label may open.
 #pragma once
 
 #include "core/records/recordtable.h"
 
 #include <QString>
 
-// Sorts records 1..recordCount by product name: a gap sort with halving gaps,
+// Sorts the records by product name: a gap sort with halving gaps,
 // keys upper-cased for ASCII letters only and compared ordinally. Equal keys
 // are never swapped; the sort is not stable.
 void sortRecordsByName(RecordTable& table);
@@ -17,11 +17,6 @@ QString sortKey(const ProductRecord& record);
 // The highest record number whose product name equals `name` exactly; 0 when
 // none does.
 int highestRecordNamed(const RecordTable& table, const QString& name);
-
-// Removes record currentIndex, moving the later ones down; currentIndex then
-// names the record that followed, or the new last one. Marks the data
-// changed. Needs at least two records.
-void deleteCurrentRecord(RecordTable& table);
 
 // What clicking a link label does with the text of the field beside it.
 struct LinkAction {

@@ -3,13 +3,13 @@
 #include "core/messages.h"
 
 QString tooManyPlatformsMessage() {
-    return QStringLiteral("Warning: Too many platforms are listed.\r\rNot all will be saved.");
+    return QStringLiteral("Warning: Too many platforms are listed.\n\nNot all will be saved.");
 }
 
 EditorTexts recordToEditorTexts(const ProductRecord& record) {
     EditorTexts t;
     for (const FieldDescriptor& d : FieldTable) {
-        if (!d.control || d.kind == StorageKind::Date)
+        if (!d.inEditor || d.kind == StorageKind::Date)
             continue;
         t[d.field] = record.text(d.field);
     }
@@ -18,9 +18,19 @@ EditorTexts recordToEditorTexts(const ProductRecord& record) {
     return t;
 }
 
+bool platformsTooLong(const EditorTexts& texts) {
+    return texts[Field::Platforms].size() > PlatformsLimit;
+}
+
 void storeEditorTexts(const EditorTexts& texts, ProductRecord& record, Dialogs& dialogs) {
+    if (platformsTooLong(texts))
+        showMessage(dialogs, tooManyPlatformsMessage());
+    storeEditorTexts(texts, record);
+}
+
+void storeEditorTexts(const EditorTexts& texts, ProductRecord& record) {
     for (const FieldDescriptor& d : FieldTable) {
-        if (!d.control)
+        if (!d.inEditor)
             continue;
         switch (d.field) {
         case Field::FileDate:
@@ -33,11 +43,6 @@ void storeEditorTexts(const EditorTexts& texts, ProductRecord& record, Dialogs& 
             record.setText(d.field, memo);
             break;
         }
-        case Field::Platforms:
-            if (texts[d.field].size() > PlatformsLimit)
-                showMessage(dialogs, tooManyPlatformsMessage());
-            record.setText(d.field, texts[d.field]);
-            break;
         default:
             record.setText(d.field, texts[d.field]);
             break;

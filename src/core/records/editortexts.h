@@ -29,7 +29,11 @@ QString tooManyPlatformsMessage();
 // A record's fields as the controls show them.
 EditorTexts recordToEditorTexts(const ProductRecord& record);
 
+// Whether the platforms text is longer than the record keeps.
+bool platformsTooLong(const EditorTexts& texts);
+
 // Stores the controls' texts into `record` with the storing limits of each
-// field; warns while the platforms text is too long. The notes and the
-// reserved areas are left as they are.
+// field. The notes and the reserved areas are left as they are.
+void storeEditorTexts(const EditorTexts& texts, ProductRecord& record);
+// The same, warning first while the platforms text is too long.
 void storeEditorTexts(const EditorTexts& texts, ProductRecord& record, Dialogs& dialogs);

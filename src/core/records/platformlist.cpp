@@ -78,7 +78,7 @@ PlatformsChoice platformsText(const QList<bool>& checked) {
 }
 
 QString tooManyPlatformsCheckedMessage(int skipped) {
-    return QStringLiteral("Warning: Too many platforms were checked.\r\r%1 skipped.").arg(skipped);
+    return QStringLiteral("Warning: Too many platforms were checked.\n\n%1 skipped.").arg(skipped);
 }
 
 QString acceptPlatformsChoice(const QList<bool>& checked, Dialogs& dialogs) {

@@ -1,6 +1,7 @@
 // One product: the raw 11041-byte record image of programs.dat and the one
 // table of field descriptors through which every reader and writer reaches
-// its fields.
+// its fields. A new field is one row here; the window's editor table says
+// how it is shown.
 #pragma once
 
 #include <QByteArray>
@@ -60,9 +61,9 @@ struct FieldDescriptor {
     int offset;       // from the start of the record
     int size;         // bytes the field occupies
     StorageKind kind;
-    int capacity;        // counted texts: the most bytes the field can hold
-    int storedAtMost;    // the most bytes the editor stores
-    const char* control; // the main window's editor control, or nullptr
+    int capacity;     // counted texts: the most bytes the field can hold
+    int storedAtMost; // the most bytes the editor stores
+    bool inEditor;    // whether the record editor shows the field
 };
 
 extern const std::array<FieldDescriptor, FieldCount> FieldTable;

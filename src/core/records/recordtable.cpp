@@ -1,5 +1,7 @@
 #include "core/records/recordtable.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -41,10 +43,42 @@ void freeRecordBlock(void* block, std::size_t bytes) {
         ::operator delete(block);
 }
 
+int RecordTable::append(const ProductRecord& record) {
+    if (isFull())
+        return 0;
+    m_records[static_cast<size_t>(m_count)] = record;
+    return ++m_count;
+}
+
+int RecordTable::appendImages(QIODevice& device, int records) {
+    const int toRead = std::clamp(records, 0, Capacity - m_count);
+    if (toRead == 0)
+        return 0;
+    // The records lie side by side, so they are read in one go; what a
+    // short read leaves out is not kept.
+    static_assert(sizeof(ProductRecord) == ProductRecord::Size);
+    char* first = reinterpret_cast<char*>(m_records[static_cast<size_t>(m_count)].bytes.data());
+    const qint64 got = device.read(first, qint64(toRead) * ProductRecord::Size);
+    const int loaded = got > 0 ? int(got / ProductRecord::Size) : 0;
+    for (int i = m_count + loaded; i < m_count + toRead; ++i)
+        m_records[static_cast<size_t>(i)] = ProductRecord();
+    m_count += loaded;
+    return loaded;
+}
+
+void RecordTable::clear() {
+    std::fill(m_records.begin(), m_records.begin() + m_count, ProductRecord());
+    m_count = 0;
+}
+
 void RecordTable::removeAt(int n) {
-    if (n < 1 || n > recordCount)
+    if (n < 1 || n > m_count)
         return;
-    std::move(m_records.begin() + n, m_records.begin() + recordCount, m_records.begin() + (n - 1));
-    m_records[static_cast<size_t>(recordCount - 1)] = ProductRecord();
-    --recordCount;
+    std::move(m_records.begin() + n, m_records.begin() + m_count, m_records.begin() + (n - 1));
+    m_records[static_cast<size_t>(m_count - 1)] = ProductRecord();
+    --m_count;
+}
+
+void RecordTable::swap(int a, int b) {
+    std::swap(at(a), at(b));
 }

@@ -1,10 +1,13 @@
-// The in-memory catalogue: up to 600 records numbered from 1, the shown
-// record's number, the company defaults and the change flags.
+// The in-memory catalogue: up to 600 records numbered from 1 in one block.
+// What is shown and what changed belongs to the editing session.
 #pragma once
 
 #include "core/records/productrecord.h"
 
+class QIODevice;
+
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 // One block of memory for the records, on huge pages where the system
@@ -30,20 +33,31 @@ public:
     RecordTable()
         : m_records(Capacity) {}
 
+    // How many records the table holds.
+    int count() const { return m_count; }
+    bool isFull() const { return m_count >= Capacity; }
+
     // Record `n`, counted from 1; n must be 1..Capacity.
     ProductRecord& at(int n) { return m_records[static_cast<size_t>(n - 1)]; }
     const ProductRecord& at(int n) const { return m_records[static_cast<size_t>(n - 1)]; }
 
+    // Appends `record` and answers its number; 0 when the table is full.
+    int append(const ProductRecord& record = ProductRecord());
+
+    // Reads up to `records` whole record images from `device` after the last
+    // record, as far as the table has room; answers how many arrived.
+    int appendImages(QIODevice& device, int records);
+
+    // Removes every record.
+    void clear();
+
     // Removes record n and moves the later ones down by one.
     void removeAt(int n);
 
-    int recordCount = 0;
-    int currentIndex = 1;
-    ProductRecord companyDefaults;
-    bool dataChanged = false;
-    bool recordEdited = false;
-    bool displaying = false;
+    // Swaps two records' places.
+    void swap(int a, int b);
 
 private:
     std::vector<ProductRecord, RecordAllocator<ProductRecord>> m_records;
+    int m_count = 0;
 };

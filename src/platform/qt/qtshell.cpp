@@ -11,7 +11,7 @@ bool hasUrlScheme(const QString& target) {
     return scheme.match(target).hasMatch();
 }
 
-int QtShell::open(const QString& target) {
+ShellResult QtShell::open(const QString& target) {
     if (target.isEmpty())
         return ShellResult::FileNotFound;
     if (hasUrlScheme(target)) {

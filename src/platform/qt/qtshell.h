@@ -5,7 +5,7 @@
 
 class QtShell final : public Shell {
 public:
-    int open(const QString& target) override;
+    ShellResult open(const QString& target) override;
 };
 
 // True when `target` starts with a URL scheme of two or more letters (a

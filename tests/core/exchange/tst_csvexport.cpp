@@ -23,10 +23,8 @@ QByteArray fixture(const QString& name) {
 
 // The two records of products.csv: the full one and the empty one.
 void fillTable(RecordTable& table) {
-    table.recordCount = 2;
-    table.currentIndex = 1;
-    table.at(1) = fullRecord();
-    table.at(2) = ProductRecord();
+    table.append(fullRecord());
+    table.append(ProductRecord());
 }
 
 // The cells of one line: the text between each cell's outer quotes, a
@@ -90,7 +88,7 @@ void TestCsvExport::wholeFile() {
 
     // One record without line breaks: exactly two lines.
     RecordTable one;
-    one.recordCount = 1;
+    one.append();
     QBuffer single;
     single.open(QIODevice::WriteOnly);
     QVERIFY(writeCsv(one, single));

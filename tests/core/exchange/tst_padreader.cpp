@@ -314,13 +314,13 @@ void TestPadReader::realFiles() {
         return;
     }
     QCOMPARE(content.status, PadFileContent::Status::Read);
-    RecordTable table;
     const SystemClock clock;
-    const PadImport imported = importPad(table, content, clock);
+    EditingSession session(clock);
+    const PadImport imported = importPad(session, content);
     QVERIFY(imported.imported);
     QVERIFY(!imported.replaced);
     QCOMPARE(imported.record, 1);
-    QCOMPARE(table.recordCount, 1);
+    QCOMPARE(session.count(), 1);
     const EditorTexts& shown = imported.texts;
     QCOMPARE(shown[Field::ProductName], name);
     QCOMPARE(shown[Field::Version], version);

@@ -169,7 +169,7 @@ void TestReport::post() {
     RecordingShell shell;
     RecordingDialogs dialogs;
     const QString memo = QStringLiteral("Line one.\nLine two, caf\u00e9.");
-    QVERIFY(postReport(r, memo, clipboard, shell, dialogs, UsEnglish) > 32);
+    QCOMPARE(postReport(r, memo, clipboard, shell, dialogs, UsEnglish), ShellResult::Ok);
     QCOMPARE(clipboard.text(), report(r, memo, UsEnglish));
     QCOMPARE(shell.opened,
              QStringList{QStringLiteral("mailto:?subject=Submit%20Zip%20Wizard%20v2.1")});

@@ -197,26 +197,26 @@ void TestLinks::storedAddressIsCut() {
 
 void TestLinks::goingToAnAddress_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("shellResult");
+    QTest::addColumn<ShellResult>("shellResult");
     QTest::addColumn<bool>("opened");
     QTest::addColumn<QStringList>("shellTargets");
     QTest::addColumn<QStringList>("titles");
     QTest::newRow("web page opens")
-        << QStringLiteral("https://lists.example/") << 42 << true
+        << QStringLiteral("https://lists.example/") << ShellResult::Ok << true
         << QStringList{QStringLiteral("https://lists.example/")} << QStringList{};
     QTest::newRow("missing local file")
-        << QStringLiteral("file:///nowhere/sites.html") << int(ShellResult::FileNotFound) << false
+        << QStringLiteral("file:///nowhere/sites.html") << ShellResult::FileNotFound << false
         << QStringList{QStringLiteral("/nowhere/sites.html")}
         << QStringList{QStringLiteral("/nowhere/sites.html not found")};
     QTest::newRow("refused, never handed to the shell")
-        << QStringLiteral("file:///usr/bin/setup.sh") << 42 << false << QStringList{}
+        << QStringLiteral("file:///usr/bin/setup.sh") << ShellResult::Ok << false << QStringList{}
         << QStringList{QStringLiteral(
                "\"file:///usr/bin/setup.sh\" is not a web address, so Formhawk does not open it.")};
 }
 
 void TestLinks::goingToAnAddress() {
     QFETCH(QString, text);
-    QFETCH(int, shellResult);
+    QFETCH(ShellResult, shellResult);
     QFETCH(bool, opened);
     QFETCH(QStringList, shellTargets);
     QFETCH(QStringList, titles);

@@ -21,6 +21,7 @@ void TestEditorCommands::sortOrdersKeysAndKeepsRecords() {
     QRandomGenerator random(42);
     QStringList names;
     for (int n = 1; n <= 200; ++n) {
+        QCOMPARE(table.append(), n);
         QString name;
         for (int i = 0, len = random.bounded(0, 4); i < len; ++i)
             name += QLatin1Char("aAbBz_é"[random.bounded(0, 6)]);
@@ -28,7 +29,6 @@ void TestEditorCommands::sortOrdersKeysAndKeepsRecords() {
         table.at(n).setText(Field::Keywords, QStringLiteral("of ") + name);
         names << name;
     }
-    table.recordCount = 200;
     sortRecordsByName(table);
     QStringList after;
     for (int n = 1; n <= 200; ++n) {
@@ -42,8 +42,9 @@ void TestEditorCommands::sortOrdersKeysAndKeepsRecords() {
     QCOMPARE(after, names);
 
     RecordTable one;
-    one.at(1).setText(Field::ProductName, QStringLiteral("only"));
-    one.recordCount = 1;
+    ProductRecord only;
+    only.setText(Field::ProductName, QStringLiteral("only"));
+    one.append(only);
     sortRecordsByName(one);
     QCOMPARE(one.at(1).text(Field::ProductName), QStringLiteral("only"));
 }

@@ -139,7 +139,7 @@ void TestPlatformList::tooManyWarns() {
     const QString text = acceptPlatformsChoice(flagsFor(platformNames()), dialogs);
     QCOMPARE(text, platformsText(flagsFor(platformNames())).text);
     QCOMPARE(dialogs.titles(), QStringList{QStringLiteral(
-                                   "Warning: Too many platforms were checked.\r\r34 skipped.")});
+                                   "Warning: Too many platforms were checked.\n\n34 skipped.")});
     QCOMPARE(dialogs.requests.first().caption, QStringLiteral("Formhawk"));
     QCOMPARE(dialogs.requests.first().buttons, QList<DialogButton>{DialogButton::Ok});
 }

@@ -2,6 +2,7 @@
 // records.
 #include "core/records/codepage.h"
 #include "core/records/datafile.h"
+#include "core/records/editingsession.h"
 #include "core/records/editortexts.h"
 #include "core/records/productrecord.h"
 #include "doubles.h"
@@ -69,7 +70,7 @@ private slots:
     void codePage_data();
     void codePage();
     void saveWritesWholeRecords();
-    void saveCreateFailureKeepsDataChanged();
+    void saveCreateFailure();
     void notARegularFile_data();
     void notARegularFile();
     void failedWriteLeavesOldFileIntact();
@@ -84,30 +85,30 @@ void TestRecords::fieldLayout_data() {
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("storedAtMost");
-    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("inEditor");
     // clang-format off
-    const struct { const char* n; int o; int s; int m; const char* c; } rows[] = {
-        {"CompanyName", 0, 201, 200, "companyNameEdit"}, {"Phone", 201, 201, 200, "phoneEdit"},
-        {"Author", 402, 101, 100, "authorEdit"}, {"Email", 503, 101, 100, "emailEdit"},
-        {"Address1", 604, 101, 100, "address1Edit"}, {"Address2", 705, 251, 250, "address2Edit"},
-        {"CompanyURL", 956, 201, 200, "companyUrlEdit"}, {"ProductName", 1157, 201, 200, "productNameEdit"},
-        {"Version", 1358, 7, 6, "versionEdit"}, {"ShortDesc", 1365, 251, 250, "shortDescriptionEdit"},
-        {"Requirements", 1616, 101, 100, "requirementsEdit"}, {"Category", 1717, 151, 150, "categoryList"},
-        {"ScreenshotURL", 1868, 201, 200, "screenshotUrlEdit"}, {"IconURL", 2069, 201, 200, "iconUrlEdit"},
-        {"LongDesc", 2270, 5000, 4999, "longDescriptionEdit"}, {"FileSize", 7270, 11, 10, "fileSizeEdit"},
-        {"FileDate", 7281, 8, 8, "fileDateEdit"}, {"ProgramType", 7294, 31, 30, "programTypeList"},
-        {"Price", 7325, 11, 10, "priceEdit"}, {"ProductURL", 7336, 201, 200, "productUrlEdit"},
-        {"DownloadURL1", 7537, 201, 200, "downloadUrl1Edit"}, {"DownloadURL2", 7738, 201, 200, "downloadUrl2Edit"},
-        {"Platforms", 7939, 101, 100, "platformsEdit"}, {"Keywords", 8040, 201, 200, "keywordsEdit"},
-        {"InstallSupport", 8241, 100, 99, "installSupportList"}, {"Limitations", 8341, 200, 199, "limitationsEdit"},
-        {"SubmitType", 8541, 100, 99, "submitTypeList"}, {"Notes", 8641, 1600, 1599, ""},
-        {"PadURL", 10241, 200, 199, "padUrlEdit"}, {"OrderURL", 10441, 200, 199, "orderUrlEdit"},
-        {"City", 10641, 100, 99, "cityEdit"}, {"State", 10741, 50, 49, "stateEdit"},
-        {"Zip", 10791, 50, 49, "zipEdit"}, {"Country", 10841, 100, 99, "countryEdit"},
+    const struct { const char* n; int o; int s; int m; bool e; } rows[] = {
+        {"CompanyName", 0, 201, 200, true}, {"Phone", 201, 201, 200, true},
+        {"Author", 402, 101, 100, true}, {"Email", 503, 101, 100, true},
+        {"Address1", 604, 101, 100, true}, {"Address2", 705, 251, 250, true},
+        {"CompanyURL", 956, 201, 200, true}, {"ProductName", 1157, 201, 200, true},
+        {"Version", 1358, 7, 6, true}, {"ShortDesc", 1365, 251, 250, true},
+        {"Requirements", 1616, 101, 100, true}, {"Category", 1717, 151, 150, true},
+        {"ScreenshotURL", 1868, 201, 200, true}, {"IconURL", 2069, 201, 200, true},
+        {"LongDesc", 2270, 5000, 4999, true}, {"FileSize", 7270, 11, 10, true},
+        {"FileDate", 7281, 8, 8, true}, {"ProgramType", 7294, 31, 30, true},
+        {"Price", 7325, 11, 10, true}, {"ProductURL", 7336, 201, 200, true},
+        {"DownloadURL1", 7537, 201, 200, true}, {"DownloadURL2", 7738, 201, 200, true},
+        {"Platforms", 7939, 101, 100, true}, {"Keywords", 8040, 201, 200, true},
+        {"InstallSupport", 8241, 100, 99, true}, {"Limitations", 8341, 200, 199, true},
+        {"SubmitType", 8541, 100, 99, true}, {"Notes", 8641, 1600, 1599, false},
+        {"PadURL", 10241, 200, 199, true}, {"OrderURL", 10441, 200, 199, true},
+        {"City", 10641, 100, 99, true}, {"State", 10741, 50, 49, true},
+        {"Zip", 10791, 50, 49, true}, {"Country", 10841, 100, 99, true},
     };
     // clang-format on
     for (const auto& r : rows)
-        QTest::newRow(r.n) << r.n << r.o << r.s << r.m << r.c;
+        QTest::newRow(r.n) << r.n << r.o << r.s << r.m << r.e;
 }
 
 void TestRecords::fieldLayout() {
@@ -115,14 +116,14 @@ void TestRecords::fieldLayout() {
     QFETCH(int, offset);
     QFETCH(int, size);
     QFETCH(int, storedAtMost);
-    QFETCH(QString, control);
+    QFETCH(bool, inEditor);
     const auto it = std::find_if(FieldTable.begin(), FieldTable.end(),
                                  [&](const FieldDescriptor& d) { return name == d.name; });
     QVERIFY2(it != FieldTable.end(), qPrintable(name));
     QCOMPARE(it->offset, offset);
     QCOMPARE(it->size, size);
     QCOMPARE(it->storedAtMost, storedAtMost);
-    QCOMPARE(QString::fromLatin1(it->control ? it->control : ""), control);
+    QCOMPARE(it->inEditor, inEditor);
 }
 
 void TestRecords::fieldsTileTheRecord() {
@@ -152,9 +153,7 @@ void TestRecords::fixtureRoundTripsByteForByte() {
     QCOMPARE(dayCountToDate(45000.5), QDate(2023, 3, 15));
     QCOMPARE(dayCountToTime(45000.5), QTime(12, 0));
 
-    table.dataChanged = true;
     QVERIFY(saveRecords(table, path, dialogs));
-    QVERIFY(!table.dataChanged);
     QCOMPARE(readAll(path), file);
     QVERIFY(dialogs.requests.isEmpty());
 }
@@ -169,8 +168,8 @@ void TestRecords::loading_data() {
     QTest::addColumn<bool>("expectMessage");
 
     QTest::newRow("3 records and 100 trailing bytes") << 3 << 100 << true << 1 << 3 << 1 << false;
-    QTest::newRow("empty file") << 0 << 0 << true << 1 << 0 << 0 << false;
-    QTest::newRow("missing file keeps the index") << 0 << 0 << false << 7 << 0 << 7 << false;
+    QTest::newRow("empty file") << 0 << 0 << true << 1 << 0 << 1 << false;
+    QTest::newRow("missing file shows the new record") << 0 << 0 << false << 7 << 0 << 1 << false;
     QTest::newRow("601 records load 600") << 601 << 0 << true << 1 << 600 << 1 << true;
     QTest::newRow("index 9 of 4 shows 4") << 4 << 0 << true << 9 << 4 << 4 << false;
     QTest::newRow("index 0 of 4 shows 1") << 4 << 0 << true << 0 << 4 << 1 << false;
@@ -194,13 +193,16 @@ void TestRecords::loading() {
         file += QByteArray(trailing, 'x');
         QVERIFY(writeAll(path, file));
     }
-    RecordTable table;
-    table.currentIndex = rememberedIndex;
+    const FixedClock clock(QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
+    EditingSession session(clock);
     RecordingDialogs dialogs;
-    const LoadResult result = loadRecords(table, path, dialogs);
-    QCOMPARE(table.recordCount, expectedCount);
+    const LoadResult result = session.load(path, rememberedIndex, dialogs);
     QCOMPARE(result.loaded, expectedCount);
-    QCOMPARE(table.currentIndex, expectedIndex);
+    // A table left empty gets one new record.
+    QCOMPARE(session.count(), std::max(expectedCount, 1));
+    QCOMPARE(session.currentIndex(), expectedIndex);
+    QVERIFY(!session.hasChanges());
+    const RecordTable& table = session.records();
     if (expectMessage) {
         QCOMPARE(dialogs.titles(), QStringList{tooManyRecordsMessage(1)});
         QVERIFY(dialogs.titles().constFirst().contains(QStringLiteral("saving will drop")));
@@ -262,7 +264,7 @@ void TestRecords::storingLimits() {
     QCOMPARE(dialogs.requests.size(), warnings);
     if (warnings)
         QCOMPARE(dialogs.titles().constFirst(),
-                 QStringLiteral("Warning: Too many platforms are listed.\r\rNot all will be "
+                 QStringLiteral("Warning: Too many platforms are listed.\n\nNot all will be "
                                 "saved."));
     // What the editor shows again is what was stored.
     QCOMPARE(recordToEditorTexts(record)[f], fromAnsi(stored));
@@ -310,14 +312,14 @@ void TestRecords::editorTextsRoundTrip() {
     ProductRecord record;
     EditorTexts texts = recordToEditorTexts(record);
     for (const FieldDescriptor& d : FieldTable)
-        if (d.control && d.kind == StorageKind::Counted)
+        if (d.inEditor && d.kind == StorageKind::Counted)
             texts[d.field] = QString::fromLatin1(d.name).left(d.storedAtMost);
     texts.fileDate = 46000.25;
     RecordingDialogs dialogs;
     storeEditorTexts(texts, record, dialogs);
     const EditorTexts back = recordToEditorTexts(record);
     for (const FieldDescriptor& d : FieldTable)
-        if (d.control && d.kind == StorageKind::Counted)
+        if (d.inEditor && d.kind == StorageKind::Counted)
             QCOMPARE(back[d.field], texts[d.field]);
     QCOMPARE(back.fileDate, 46000.25);
 }
@@ -347,16 +349,14 @@ void TestRecords::saveWritesWholeRecords() {
     RecordingDialogs dialogs;
     FixedClock clock(QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
     for (int i = 0; i < 5; ++i)
-        QVERIFY(addNewRecord(table, clock, dialogs));
-    table.dataChanged = true;
+        QVERIFY(addNewRecord(table, ProductRecord(), clock, dialogs));
     QVERIFY(saveRecords(table, path, dialogs));
     QCOMPARE(readAll(path).size(), 5 * RecordSize);
-    QVERIFY(!table.dataChanged);
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("programs.dat")});
 }
 
-void TestRecords::saveCreateFailureKeepsDataChanged() {
+void TestRecords::saveCreateFailure() {
     QTemporaryDir dir;
     // The data folder is a file, so nothing can be created inside it.
     const QString notAFolder = dir.filePath(QStringLiteral("blocked"));
@@ -364,11 +364,9 @@ void TestRecords::saveCreateFailureKeepsDataChanged() {
     RecordTable table;
     RecordingDialogs dialogs;
     FixedClock clock(QDateTime::currentDateTime());
-    QVERIFY(addNewRecord(table, clock, dialogs));
-    table.dataChanged = true;
+    QVERIFY(addNewRecord(table, ProductRecord(), clock, dialogs));
     QVERIFY(!saveRecords(table, notAFolder + QStringLiteral("/programs.dat"), dialogs));
     QCOMPARE(dialogs.titles(), QStringList{QStringLiteral("Cannot create programs.dat")});
-    QVERIFY(table.dataChanged);
     QCOMPARE(readAll(notAFolder), QByteArray("x"));
 }
 
@@ -395,19 +393,17 @@ void TestRecords::notARegularFile() {
     const int writer = kind == QLatin1String("fifo") ? ::open(native.constData(), O_RDWR) : -1;
 
     RecordTable table;
-    table.currentIndex = 3;
     RecordingDialogs dialogs;
     const LoadResult result = loadRecords(table, path, dialogs);
     QVERIFY(result.refused);
     QVERIFY(!result.opened);
-    QCOMPARE(table.recordCount, 0);
-    QCOMPARE(table.currentIndex, 3);
+    QCOMPARE(table.count(), 0);
     QCOMPARE(dialogs.titles(), QStringList{notRegularDataFileMessage(path)});
     QVERIFY(dialogs.titles().constFirst().contains(QStringLiteral("not a regular file")));
 
     // Saving does not put a new file in its place.
     FixedClock clock(QDateTime::currentDateTime());
-    QVERIFY(addNewRecord(table, clock, dialogs));
+    QVERIFY(addNewRecord(table, ProductRecord(), clock, dialogs));
     QVERIFY(!saveRecords(table, path, dialogs));
     QCOMPARE(dialogs.titles().constLast(), QStringLiteral("Cannot create programs.dat"));
     struct stat status {};
@@ -429,8 +425,7 @@ void TestRecords::failedWriteLeavesOldFileIntact() {
     RecordingDialogs dialogs;
     FixedClock clock(QDateTime::currentDateTime());
     for (int i = 0; i < 6; ++i)
-        QVERIFY(addNewRecord(table, clock, dialogs));
-    table.dataChanged = true;
+        QVERIFY(addNewRecord(table, ProductRecord(), clock, dialogs));
 
     bool saved_ok = true;
     {
@@ -441,7 +436,6 @@ void TestRecords::failedWriteLeavesOldFileIntact() {
     QVERIFY(!saved_ok);
     QCOMPARE(dialogs.titles(),
              QStringList{QStringLiteral("Problem writing to disk.  Could not write all data.")});
-    QVERIFY(table.dataChanged);
     QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("programs.dat")});
 }
@@ -451,7 +445,7 @@ void TestRecords::writeStopsAtFirstFailure() {
     RecordingDialogs dialogs;
     FixedClock clock(QDateTime::currentDateTime());
     for (int i = 0; i < 3; ++i)
-        QVERIFY(addNewRecord(table, clock, dialogs));
+        QVERIFY(addNewRecord(table, ProductRecord(), clock, dialogs));
     FailingDevice failing(RecordSize + 10);
     QVERIFY(!writeRecordImages(table, failing));
     QBuffer buffer;
@@ -462,16 +456,16 @@ void TestRecords::writeStopsAtFirstFailure() {
 
 void TestRecords::newRecordDefaults() {
     RecordTable table;
-    table.companyDefaults.setText(Field::CompanyName, QStringLiteral("Tarnwick Ltd"));
-    table.companyDefaults.setText(Field::Author, QStringLiteral("Ada Author"));
-    table.companyDefaults.setText(Field::Country, QStringLiteral("Wales"));
-    table.companyDefaults.setText(Field::Keywords, QStringLiteral("not copied"));
+    ProductRecord companyDefaults;
+    companyDefaults.setText(Field::CompanyName, QStringLiteral("Tarnwick Ltd"));
+    companyDefaults.setText(Field::Author, QStringLiteral("Ada Author"));
+    companyDefaults.setText(Field::Country, QStringLiteral("Wales"));
+    companyDefaults.setText(Field::Keywords, QStringLiteral("not copied"));
     RecordingDialogs dialogs;
     const QDateTime now(QDate(2026, 12, 12), QTime(9, 30));
     FixedClock clock(now);
-    QVERIFY(addNewRecord(table, clock, dialogs));
-    QCOMPARE(table.recordCount, 1);
-    QCOMPARE(table.currentIndex, 1);
+    QCOMPARE(addNewRecord(table, companyDefaults, clock, dialogs), 1);
+    QCOMPARE(table.count(), 1);
     const ProductRecord& r = table.at(1);
     QCOMPARE(r.text(Field::CompanyName), QStringLiteral("Tarnwick Ltd"));
     QCOMPARE(r.text(Field::Author), QStringLiteral("Ada Author"));
@@ -496,22 +490,18 @@ void TestRecords::newRecordAtCapacity() {
     RecordingDialogs dialogs;
     FixedClock clock(QDateTime::currentDateTime());
     for (int i = 0; i < 600; ++i)
-        QVERIFY(addNewRecord(table, clock, dialogs));
-    table.currentIndex = 17;
-    QVERIFY(!addNewRecord(table, clock, dialogs));
+        QVERIFY(addNewRecord(table, ProductRecord(), clock, dialogs));
+    QCOMPARE(addNewRecord(table, ProductRecord(), clock, dialogs), 0);
     QCOMPARE(dialogs.titles(), QStringList{QStringLiteral("Cannot add any more records")});
-    QCOMPARE(table.recordCount, 600);
-    QCOMPARE(table.currentIndex, 17);
+    QCOMPARE(table.count(), 600);
 }
 
 void TestRecords::removeMovesLaterRecordsDown() {
     RecordTable table;
-    for (int i = 1; i <= 4; ++i) {
-        table.at(i) = recordFrom(fixtureRecord(i));
-        table.recordCount = i;
-    }
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(table.append(recordFrom(fixtureRecord(i))), i);
     table.removeAt(2);
-    QCOMPARE(table.recordCount, 3);
+    QCOMPARE(table.count(), 3);
     QCOMPARE(table.at(2).text(Field::ProductName), QStringLiteral("Product 3"));
     QCOMPARE(table.at(3).text(Field::ProductName), QStringLiteral("Product 4"));
     QVERIFY(table.at(4).raw(Field::ProductName).isEmpty());
