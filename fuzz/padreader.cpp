@@ -32,7 +32,8 @@ QStringList namesInText(const QString& text, int most) {
 RecordTable& sampleTable() {
     static RecordTable table = [] {
         RecordTable t;
-        t.recordCount = 2;
+        t.append();
+        t.append();
         t.at(1).setText(Field::ProductName, QStringLiteral("Sample Product"));
         t.at(1).setText(Field::LongDesc, QStringLiteral("First line\r\nSecond line"));
         t.at(1).setText(Field::Requirements, QStringLiteral("16Mb RAM"));
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const RecordTable& table = sampleTable();
     const int found = findProductByName(table, name);
-    FUZZ_REQUIRE(found >= 0 && found <= table.recordCount);
+    FUZZ_REQUIRE(found >= 0 && found <= table.count());
     ProductRecord record = table.at(found > 0 ? found : 1);
     const EditorTexts texts = padImportTexts(text, recordToEditorTexts(record));
     FUZZ_REQUIRE(texts[Field::ProductName] == name);

@@ -83,15 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One table for the run, as the program has: a fresh one would cost a
     // 6.6 MB allocation for every input.
     static RecordTable table;
-    table.recordCount = 0;
-    table.currentIndex = 1;
+    table.clear();
     SilentDialogs dialogs;
     const LoadResult loaded = loadRecords(table, path, dialogs);
     const size_t whole = size / ProductRecord::Size;
     FUZZ_REQUIRE(loaded.opened);
     FUZZ_REQUIRE(static_cast<size_t>(loaded.loaded) == whole);
-    FUZZ_REQUIRE(table.recordCount == loaded.loaded);
-    FUZZ_REQUIRE(table.currentIndex == std::min(1, table.recordCount));
+    FUZZ_REQUIRE(table.count() == loaded.loaded);
 
     QBuffer saved;
     saved.open(QIODevice::WriteOnly);
@@ -99,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(static_cast<size_t>(saved.data().size()) == whole * ProductRecord::Size);
     FUZZ_REQUIRE(std::memcmp(saved.data().constData(), data, whole * ProductRecord::Size) == 0);
 
-    for (int n = 1; n <= table.recordCount; ++n)
+    for (int n = 1; n <= table.count(); ++n)
         useRecord(table.at(n), dialogs);
     return 0;
 }

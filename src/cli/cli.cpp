@@ -79,17 +79,20 @@ const Command* findCommand(const QString& name) {
 // The help is laid out for an 80-column terminal.
 constexpr qsizetype HelpWidth = 80;
 
-// `text` broken at blanks into lines of at most HelpWidth columns, each
-// line after `indent` blanks. A single word longer than a line keeps its
-// own line.
-QString wrapped(const QString& text, qsizetype indent) {
-    const QString margin(indent, QLatin1Char(' '));
+// `text` broken at blanks into lines of at most HelpWidth columns, the
+// first line after `indent` blanks and the others after `hanging` blanks
+// (by default the same). A single word longer than a line keeps its own
+// line.
+QString wrapped(const QString& text, qsizetype indent, qsizetype hanging = -1) {
+    QString margin(indent, QLatin1Char(' '));
     QString out;
     QString line;
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (!line.isEmpty() && indent + line.size() + 1 + word.size() > HelpWidth) {
+        if (!line.isEmpty() && margin.size() + line.size() + 1 + word.size() > HelpWidth) {
             out += margin + line + QLatin1Char('\n');
             line.clear();
+            if (hanging >= 0)
+                margin = QString(hanging, QLatin1Char(' '));
         }
         line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
     }
@@ -108,7 +111,8 @@ void printHelp(QTextStream& out) {
     std::sort(sorted.begin(), sorted.end(),
               [](const Command* a, const Command* b) { return a->name < b->name; });
     for (const Command* c : sorted)
-        out << wrapped(c->synopsis, 2) << wrapped(c->summary, 6);
+        // A synopsis that goes on hangs deeper than the command names.
+        out << wrapped(c->synopsis, 2, 4) << wrapped(c->summary, 6);
     out << "\nOptions:\n"
            "  --data-dir DIR   folder that holds programs.dat, for the window too\n"
         << wrapped(

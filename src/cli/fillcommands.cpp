@@ -283,8 +283,8 @@ int formFields(Context& ctx) {
             bool ok = false;
             const int last =
                 ctx.services.settings.read(QStringLiteral("Index")).value_or(QString()).toInt(&ok);
-            n = ok && last >= 1 && last <= table.recordCount ? last : 1;
-            if (table.recordCount == 0)
+            n = ok && last >= 1 && last <= table.count() ? last : 1;
+            if (table.count() == 0)
                 return ctx.fail(QStringLiteral("There are no products to explain a fill with."));
         } else {
             n = loadRecord(ctx, table, ctx.arguments[0], &code);
@@ -386,8 +386,10 @@ const Registration
 const Registration
     fillCommand({QStringLiteral("fill"),
                  QStringLiteral("fill N [--browser ENDPOINT] [--window K]... [--all] "
-                                "[--recognition smart|names]"),
-                 QStringLiteral("fill record N into the chosen browser windows"),
+                                "[--recognition MODE]"),
+                 QStringLiteral("fill record N into the chosen browser windows; MODE (smart "
+                                "or names) says how fields are recognised (default: the "
+                                "FieldRecognition setting)"),
                  {options::browser(),
                   options::window(),
                   {QStringLiteral("all"), QString()},
@@ -396,7 +398,7 @@ const Registration
 const Registration
     formFieldsCommand({QStringLiteral("form-fields"),
                        QStringLiteral("form-fields [N] [--browser ENDPOINT] [--window K] "
-                                      "[--explain] [--recognition smart|names]"),
+                                      "[--explain] [--recognition MODE]"),
                        QStringLiteral("show the form fields of a browser window and their "
                                       "values; with --explain, what a fill of record N would "
                                       "write into each and why"),

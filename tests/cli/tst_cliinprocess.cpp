@@ -66,7 +66,7 @@ struct CommandLine {
     CommandLine() {
         RecordTable table;
         RecordingDialogs dialogs;
-        table.recordCount = 1;
+        table.append();
         EditorTexts texts;
         texts[Field::ProductName] = QStringLiteral("Hawk Editor");
         texts[Field::DownloadURL1] = QStringLiteral("https://tarnwick.example/hawk.zip");

@@ -208,7 +208,7 @@ void TestSettings::fieldRecognition() {
     QCOMPARE(settings.fieldRecognition, read);
 
     MemorySettingsStore written;
-    writeSettings(written, settings, RecordTable(), 0, 0);
+    writeSettings(written, settings, 1, nullptr, 0, 0);
     QCOMPARE(written.values.value(QStringLiteral("FieldRecognition")), read);
 }
 

@@ -5,6 +5,7 @@
 #include "core/records/datafile.h"
 #include "gui/workflowcontroller.h"
 #include "platform/clock.h"
+#include "exchangedoubles.h"
 #include "recordingdialogs.h"
 #include "samplerecords.h"
 #include "testfiles.h"
@@ -23,8 +24,8 @@ QByteArray fixture(const QString& name) {
     return readAll(qEnvironmentVariable("FORMHAWK_FIXTURES") + QStringLiteral("/exchange/") + name);
 }
 
-// A table, recorded dialogs and an export folder around the window's
-// controller. The save counts its calls and clears the change flag as a
+// A session, recorded dialogs and an export folder around the window's
+// controller, with the window's save question. The save counts its calls and clears the change flag as a
 // real save does, or fails when told to.
 struct HostFixture : SessionFixture {
     RecordingDialogs dialogs;
@@ -45,7 +46,6 @@ struct HostFixture : SessionFixture {
                                   {},
                                   [this](const EditorTexts& t) { shown << t; },
                                   dir.path()}};
-};
 };
 
 } // namespace
@@ -431,9 +431,7 @@ void TestExchangeFlows::reimportFindsTheStoredName() {
 namespace {
 // The two records of products.csv: the full one and the empty one.
 struct CsvFixture : HostFixture {
-    CsvFixture() {
-        setRecords({fullRecord(), ProductRecord()});
-    }
+    CsvFixture() { setRecords({fullRecord(), ProductRecord()}); }
 };
 } // namespace
 

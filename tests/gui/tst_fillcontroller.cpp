@@ -6,6 +6,7 @@
 #include "core/formfill/scandocument.h"
 #include "gui/workflowcontroller.h"
 #include "memorydocument.h"
+#include "core/records/editingsession.h"
 #include "platform/clock.h"
 #include "recordingdialogs.h"
 
@@ -59,15 +60,14 @@ struct Window {
     ScriptedChooser chooser;
     RecordingProgress progress;
     RecordingDialogs dialogs;
-    RecordTable table;
     const SystemClock clock;
+    EditingSession session{clock};
     QList<std::shared_ptr<MemoryDocument>> pages;
     formfill::FillSettings settings;
     bool connected = true;
     int browserOpened = 0;
-    WorkflowController controller{{table,
+    WorkflowController controller{{session,
                                    dialogs,
-                                   clock,
                                    {},
                                    [] {
                                        EditorTexts t;
@@ -198,9 +198,8 @@ void TestFillController::padWarningAndErrorAreShown() {
                       std::make_shared<MemoryDocument>(QList<MemoryElement>{},
                                                        formfill::Snapshot::Status::Failed));
     w.chooser.answer = WindowChoice{{0, 1}, 2};
-    WorkflowController padController({w.table,
+    WorkflowController padController({w.session,
                                       w.dialogs,
-                                      w.clock,
                                       {},
                                       [] {
                                           EditorTexts t;

@@ -5,6 +5,10 @@
 #include <QLocale>
 
 namespace formfill {
+
+QString emptyInRecordReason() {
+    return QStringLiteral("empty in the record");
+}
 namespace {
 
 // Today's rules: NAME and TYPE by the fixed chain.
@@ -29,7 +33,7 @@ QList<FieldDecision> namesDecisions(const Snapshot& snapshot, const EditorTexts&
             // Empty values never go into inputs or text areas; a selection
             // list receives its text whatever it is.
             if (!select && value.isEmpty()) {
-                d.reason = QStringLiteral("empty in the record");
+                d.reason = emptyInRecordReason();
             } else {
                 d.item = {e.index, e.tag, e.name, value, select, {}};
                 d.write = true;

@@ -33,6 +33,11 @@ struct FieldDecision {
                           // empty when written or when no kind was recognised
 };
 
+// The reason of a recognised field the record has no value for. It is
+// listed by --explain but not counted among the fields left alone: there
+// was nothing to write.
+QString emptyInRecordReason();
+
 // One decision per element of the snapshot, in document order. `texts`
 // carry the date control's text in FileDate (see fillTexts).
 QList<FieldDecision> decideFields(const Snapshot& snapshot, const EditorTexts& texts,

@@ -21,7 +21,8 @@ QList<PlannedWrite> planWrites(const Snapshot& snapshot, const EditorTexts& text
 int leftAloneCount(const QList<FieldDecision>& decisions) {
     int n = 0;
     for (const FieldDecision& d : decisions)
-        if (d.kind != FieldKind::None && !d.write && !d.reason.isEmpty())
+        if (d.kind != FieldKind::None && !d.write && !d.reason.isEmpty() &&
+            d.reason != emptyInRecordReason())
             ++n;
     return n;
 }

@@ -949,7 +949,7 @@ QList<FieldDecision> smartDecisions(const Snapshot& snapshot, const EditorTexts&
                 break;
             }
             if (value.isEmpty()) {
-                d.reason = QStringLiteral("empty in the record");
+                d.reason = emptyInRecordReason();
                 continue;
             }
             if (e.maxLength > 0 && value.size() > e.maxLength &&

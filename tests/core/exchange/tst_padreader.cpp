@@ -385,7 +385,7 @@ void TestPadReader::readsBackTheWritersFile() {
     const EditorTexts t = padImportTexts(decodePadFile(buffer.data()), before);
     QStringList differing;
     for (const FieldDescriptor& d : FieldTable)
-        if (d.control && d.kind != StorageKind::Date && t[d.field] != before[d.field])
+        if (d.inEditor && d.kind != StorageKind::Date && t[d.field] != before[d.field])
             differing << QString::fromLatin1(d.name);
     // Every other field comes back as it was; these come back trimmed or as
     // the file has them.
