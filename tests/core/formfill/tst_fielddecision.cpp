@@ -38,6 +38,7 @@ struct El {
     El& disabled() { return e.disabled = true, *this; }
     El& hiddenFromView() { return e.visible = false, *this; }
     El& multiple() { return e.multiple = true, *this; }
+    El& holding(const char* t) { return e.value = QString::fromUtf8(t), *this; }
     El& form(int f) { return e.form = f, *this; }
     // Options as "value=text" pairs; a text alone is both.
     El& options(std::initializer_list<const char*> list) {
@@ -333,6 +334,65 @@ void TestFieldDecision::decision_data() {
         "=05.03.2026");
     row("date in names mode is the editor's text", {input("date")}, 0, names, "FileDate",
         "=3/5/26");
+    row("publication date is no file date", {input("pub").label("Publication date")}, 0, smart,
+        "None", "asks for something the record does not hold");
+    QList<El> days{select("d"), select("m"), select("y")};
+    for (int n = 1; n <= 31; ++n)
+        days[0].e.options << OptionSnapshot{QString::number(n), QString::number(n)};
+    for (int n = 1; n <= 12; ++n) {
+        days[1].e.options << OptionSnapshot{QString::number(n), QString::number(n)};
+        days[2].e.options << OptionSnapshot{QString::number(2029 + n), QString::number(2029 + n)};
+    }
+    row("split date without the year: no day", days, 0, smart, "DateDay",
+        "another part of the date cannot be set");
+    row("split date without the year: the year", days, 2, smart, "DateYear", "no option matches");
+    QList<El> created = days;
+    created[0].label("Created");
+    created[2].e.options[0] = OptionSnapshot{QStringLiteral("2026"), QStringLiteral("2026")};
+    row("split date of a creation is no file date", created, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("split date of a creation: its month", created, 1, smart, "None", "");
+
+    // Whose thing, which address, and names that rule a field out.
+    row("possessive: whose website", {input("f").label("Author's Website")}, 0, smart,
+        "CompanyHomePage", "=https://example.com");
+    row("possessive: whose e-mail", {input("f").label("Author's Email")}, 0, smart, "Email",
+        "=ada@example.com");
+    row("French address of a file", {input("file_url").label("Adresse")}, 0, smart, "Download",
+        "=https://example.com/hawk.zip");
+    row("Chinese address of a server", {input("url1").caption("本地地址：")}, 0, smart, "None",
+        "which address is not said");
+    row("Chinese demo address", {input("demo").caption("演示地址：")}, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("Chinese official website", {input("f").caption("官方网址：")}, 0, smart, "ProductHomePage",
+        "=https://example.com/hawk");
+    row("spaced Chinese caption", {input("pic").caption("缩 略 图：")}, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("documentation address", {input("website").caption("Documentation URL")}, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("field holding an address takes no street",
+        {input("f").label("Address").holding("http://")}, 0, smart, "Address", "holds an address");
+    row("field holding a word takes no address",
+        {input("f").label("Download link").holding("Download")}, 0, smart, "Download",
+        "holds a text, not an address");
+    row("file name outweighs a one-word label", {input("icon_filename").label("Icon")}, 0, smart,
+        "None", "asks for something the record does not hold");
+    row("link text outweighs an address label", {input("link_text").label("Download link")}, 0,
+        smart, "None", "asks for something the record does not hold");
+    row("token outweighs an address label", {input("token").label("Token (download link)")}, 0,
+        smart, "None", "asks for something the record does not hold");
+    row("page meta author", {input("meta_author").label("Author")}, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("note to the moderator", {textArea("submitter_notes")}, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("reason of a contribution", {textArea("contribution_text").label("Why this change")}, 0,
+        smart, "None", "asks for something the record does not hold");
+    row("title of a link", {input("t1").label("Title (Link 1)")}, 0, smart, "None",
+        "asks for something the record does not hold");
+    const QList<El> mirrors{input("mirror1link").label("Mirror"),
+                            input("mirror2link").label("Mirror")};
+    row("series numbered inside the name", mirrors, 1, smart, "DownloadURL2",
+        "later member of a numbered series");
 }
 
 void TestFieldDecision::decision() {
