@@ -59,7 +59,8 @@ const Entry Table[]{
      "name of program|name of the program|name of software|name of the software|"
      "name of product|tool name|script name|plugin name|extension name|package name|"
      "project name|~program|~software|~product|~application|"
-     "prog name|prog title|progname|"
+     "prog name|prog title|progname|download title|download name|file title|"
+     "ダウンロードタイトル|ダウンロード名|下载标题|下载名称|"
      "programmname|name des programms|softwarename|software name|produktname|titel|"
      "anwendungsname|programmtitel|"
      "nom du logiciel|nom du programme|nom du produit|titre|nom de l application|"
@@ -328,7 +329,10 @@ const Entry Table[]{
      "finish publishing|publication|publication date|date de publication|"
      "fecha de publicación|data di pubblicazione|data de publicação|created|creation date|"
      "date created|created date|expire|expires|expired|expiry|expiration|"
-     "发布时间|创建时间|过期时间"},
+     "发布时间|创建时间|过期时间|"
+     "extra|extras|extra fields|additional fields|additional items|custom fields|"
+     "追加項目|附加项目|core compatibility|core version|php version|"
+     "ホームページタイトル|ホームページ名|サイト名|网站名称|站点名称"},
 };
 // clang-format on
 

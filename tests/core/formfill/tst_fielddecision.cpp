@@ -389,6 +389,15 @@ void TestFieldDecision::decision_data() {
         smart, "None", "asks for something the record does not hold");
     row("title of a link", {input("t1").label("Title (Link 1)")}, 0, smart, "None",
         "asks for something the record does not hold");
+    row("extra fields of a price example",
+        {textArea("extra").label("Extra fields").caption("e.g. Price: 5 USD")}, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("core compatibility is no platform", {input("compat").label("Core compatibility")}, 0,
+        smart, "None", "asks for something the record does not hold");
+    row("title of a download is the program's", {input("f").caption("ダウンロードタイトル：")}, 0,
+        smart, "ProductName", "=Hawk Editor");
+    row("title of a homepage in Japanese", {input("f").label("ホームページタイトル")}, 0, smart,
+        "None", "asks for something the record does not hold");
     const QList<El> mirrors{input("mirror1link").label("Mirror"),
                             input("mirror2link").label("Mirror")};
     row("series numbered inside the name", mirrors, 1, smart, "DownloadURL2",
@@ -503,7 +512,7 @@ void TestFieldDecision::nameWordsSplit() {
 void TestFieldDecision::explainListing() {
     const Snapshot s = page({input("download_url").label("Program version"),
                              input("counter").label("Program name").readOnly(),
-                             select("license").options({"1=Commercial"}), input("extra")});
+                             select("license").options({"1=Commercial"}), input("f7")});
     const QList<FieldDecision> d = decideFields(s, record(), Recognition::Smart);
     const QStringList lines = explainDecisions(s, d).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 4);
@@ -514,7 +523,7 @@ void TestFieldDecision::explainListing() {
     QVERIFY2(lines[2].contains(QLatin1String("LicenceType")) &&
                  lines[2].endsWith(QLatin1String("left alone: no option matches")),
              qPrintable(lines[2]));
-    QCOMPARE(lines[3], QStringLiteral("3 input/text name=extra None: left alone"));
+    QCOMPARE(lines[3], QStringLiteral("3 input/text name=f7 None: left alone"));
 }
 
 void TestFieldDecision::settingValue_data() {
