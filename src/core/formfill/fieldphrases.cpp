@@ -132,6 +132,8 @@ const Entry Table[]{
     {Cue::Kind, K::DownloadURL2,
      "download url 2|download link 2|second download|second download url|"
      "alternative download|alternate download|alternative download url|mirror|mirror url|"
+     "mirrors|download mirrors|mirror website|mirror site|mirror sites|mirror page|"
+     "mirror address|mirror urls|mirror links|"
      "mirror link|download mirror|backup download|alternative url|alternate url|download 2|"
      "url 2 download|zweiter download|spiegelserver|miroir|lien miroir|espejo|"
      "enlace alternativo|link alternativo|mirror 2|alternatieve download|"

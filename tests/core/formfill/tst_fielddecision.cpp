@@ -398,6 +398,10 @@ void TestFieldDecision::decision_data() {
         smart, "ProductName", "=Hawk Editor");
     row("title of a homepage in Japanese", {input("f").label("ホームページタイトル")}, 0, smart,
         "None", "asks for something the record does not hold");
+    row("mirrors in a text area", {textArea("f").label("Download Mirrors")}, 0, smart,
+        "DownloadURL2", "=https://mirror.example.com/hawk.zip");
+    row("a mirror's website is the mirror", {input("f").caption("Mirror website")}, 0, smart,
+        "DownloadURL2", "=https://mirror.example.com/hawk.zip");
     const QList<El> mirrors{input("mirror1link").label("Mirror"),
                             input("mirror2link").label("Mirror")};
     row("series numbered inside the name", mirrors, 1, smart, "DownloadURL2",
