@@ -163,8 +163,8 @@ const Entry Table[]{
      "descrição|descrição longa|descrição completa|descrição detalhada|"
      "beschrijving|lange beschrijving|volledige beschrijving|"
      "описание|полное описание|подробное описание|описание программы|"
-     "描述|详细描述|软件介绍|详细介绍|說明|"
-     "説明|詳細説明|詳しい説明|ソフトの説明"},
+     "描述|详细描述|软件介绍|详细介绍|說明|详细|"
+     "説明|詳細説明|詳しい説明|ソフトの説明|詳細"},
     {Cue::Kind, K::Requirements,
      "requirements|system requirements|requirement|requires|minimum requirements|"
      "requirment*|prerequisites|dependencies|sys req*|"

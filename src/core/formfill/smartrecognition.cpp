@@ -789,6 +789,24 @@ QList<FieldDecision> smartDecisions(const Snapshot& snapshot, const EditorTexts&
             }
         }
 
+        // Two descriptions and no summary ("Description", then "Details"):
+        // the first is the short one.
+        QList<int> longs;
+        bool hasShort = false;
+        for (const int i : members) {
+            const Work& w = work[i];
+            if (!w.fillable || !w.decision.reason.isEmpty())
+                continue;
+            hasShort = hasShort || w.decision.kind == FieldKind::ShortDesc;
+            if (w.decision.kind == FieldKind::LongDesc && w.tag == QLatin1String("TEXTAREA"))
+                longs << i;
+        }
+        if (!hasShort && longs.size() == 2) {
+            work[longs.first()].decision.kind = FieldKind::ShortDesc;
+            work[longs.first()].decision.evidence +=
+                QStringLiteral(" (the first of two descriptions)");
+        }
+
         // A unit list beside a size field.
         for (int k = 0; k < members.size(); ++k) {
             Work& w = work[members[k]];

@@ -402,6 +402,12 @@ void TestFieldDecision::decision_data() {
         "DownloadURL2", "=https://mirror.example.com/hawk.zip");
     row("a mirror's website is the mirror", {input("f").caption("Mirror website")}, 0, smart,
         "DownloadURL2", "=https://mirror.example.com/hawk.zip");
+    const QList<El> twoDescriptions{textArea("a").label("Description"),
+                                    textArea("b").label("Detailed description")};
+    row("first of two descriptions is the summary", twoDescriptions, 0, smart, "ShortDesc",
+        "=A small editor");
+    row("second of two descriptions is the long one", twoDescriptions, 1, smart, "LongDesc",
+        "=A small editor for large files.");
     const QList<El> mirrors{input("mirror1link").label("Mirror"),
                             input("mirror2link").label("Mirror")};
     row("series numbered inside the name", mirrors, 1, smart, "DownloadURL2",
