@@ -357,17 +357,6 @@ Reading readElement(const ElementSnapshot& e, const QStringList& stripped,
             break;
         }
     }
-    if (!personMatch.found() && e.caption.size() > 80) {
-        // A long caption: a title and then a help text. Its head may still
-        // rule the field out ("Documentation URL. This is the address of...").
-        QString head = e.caption.left(80);
-        head.truncate(std::max(0, int(head.lastIndexOf(QLatin1Char(' ')))));
-        const CueMatch m = readCues(textWords(head), head, false);
-        if (m.found() && m.cue == Cue::Reject) {
-            personMatch = m;
-            personEvidence = QStringLiteral("caption: ") + evidenceText(head);
-        }
-    }
 
     CueMatch codeMatch;
     QString codeEvidence;

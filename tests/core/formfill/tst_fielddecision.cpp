@@ -408,10 +408,6 @@ void TestFieldDecision::decision_data() {
         "=A small editor");
     row("second of two descriptions is the long one", twoDescriptions, 1, smart, "LongDesc",
         "=A small editor for large files.");
-    row("long caption whose head rules the field out",
-        {input("website").caption("Manual URL. This is the address of a manual or the "
-                                  "documentation of the program, if it has one")},
-        0, smart, "None", "asks for something the record does not hold");
     const QList<El> mirrors{input("mirror1link").label("Mirror"),
                             input("mirror2link").label("Mirror")};
     row("series numbered inside the name", mirrors, 1, smart, "DownloadURL2",
