@@ -789,6 +789,18 @@ QList<FieldDecision> smartDecisions(const Snapshot& snapshot, const EditorTexts&
             }
         }
 
+        // A list right after a text field of the same kind only helps to fill
+        // that field (a platform picker beside the platform text): the text
+        // field takes the value, the list keeps its choice.
+        for (int k = 1; k < members.size(); ++k) {
+            Work& list = work[members[k]];
+            const Work& field = work[members[k - 1]];
+            if (list.select && list.fillable && list.decision.reason.isEmpty() &&
+                list.decision.kind != FieldKind::None && field.fillable && !field.select &&
+                field.decision.reason.isEmpty() && field.decision.kind == list.decision.kind)
+                list.decision.reason = QStringLiteral("helps to fill the field before it");
+        }
+
         // Two descriptions and no summary ("Description", then "Details"):
         // the first is the short one.
         QList<int> longs;

@@ -408,6 +408,12 @@ void TestFieldDecision::decision_data() {
         "=A small editor");
     row("second of two descriptions is the long one", twoDescriptions, 1, smart, "LongDesc",
         "=A small editor for large files.");
+    const QList<El> picker{input("platform").label("Platforms"),
+                           select("pick_platform").options({"=---", "Linux", "Mac", "Windows"})};
+    row("platform text beside a picker list", picker, 0, smart, "Platforms",
+        "=Win7 x32,WinXP,Linux");
+    row("picker list beside the platform text", picker, 1, smart, "Platforms",
+        "helps to fill the field before it");
     const QList<El> mirrors{input("mirror1link").label("Mirror"),
                             input("mirror2link").label("Mirror")};
     row("series numbered inside the name", mirrors, 1, smart, "DownloadURL2",
