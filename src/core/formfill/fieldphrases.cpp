@@ -59,7 +59,8 @@ const Entry Table[]{
      "name of program|name of the program|name of software|name of the software|"
      "name of product|tool name|script name|plugin name|extension name|package name|"
      "project name|~program|~software|~product|~application|"
-     "prog name|prog title|progname|"
+     "prog name|prog title|progname|download title|download name|file title|"
+     "ダウンロードタイトル|ダウンロード名|下载标题|下载名称|"
      "programmname|name des programms|softwarename|software name|produktname|titel|"
      "anwendungsname|programmtitel|"
      "nom du logiciel|nom du programme|nom du produit|titre|nom de l application|"
@@ -112,7 +113,7 @@ const Entry Table[]{
      "página do produto|página inicial|site do programa|"
      "productpagina|startpagina|"
      "домашняя страница|сайт|сайт программы|страница программы|веб сайт|"
-     "主页|网站|官方网站|软件主页|官網|ホームページ|ウェブサイト|公式サイト"},
+     "主页|网站|官方网站|官方网址|软件网址|软件主页|官網|ホームページ|ウェブサイト|公式サイト"},
     {Cue::Kind, K::Download,
      "download url|download link|download location|download address|download page|"
      "download uri|direct download|direct download link|direct download url|direct link|"
@@ -131,6 +132,8 @@ const Entry Table[]{
     {Cue::Kind, K::DownloadURL2,
      "download url 2|download link 2|second download|second download url|"
      "alternative download|alternate download|alternative download url|mirror|mirror url|"
+     "mirrors|download mirrors|mirror website|mirror site|mirror sites|mirror page|"
+     "mirror address|mirror urls|mirror links|"
      "mirror link|download mirror|backup download|alternative url|alternate url|download 2|"
      "url 2 download|zweiter download|spiegelserver|miroir|lien miroir|espejo|"
      "enlace alternativo|link alternativo|mirror 2|alternatieve download|"
@@ -160,8 +163,8 @@ const Entry Table[]{
      "descrição|descrição longa|descrição completa|descrição detalhada|"
      "beschrijving|lange beschrijving|volledige beschrijving|"
      "описание|полное описание|подробное описание|описание программы|"
-     "描述|详细描述|软件介绍|详细介绍|說明|"
-     "説明|詳細説明|詳しい説明|ソフトの説明"},
+     "描述|详细描述|软件介绍|详细介绍|說明|详细|"
+     "説明|詳細説明|詳しい説明|ソフトの説明|詳細"},
     {Cue::Kind, K::Requirements,
      "requirements|system requirements|requirement|requires|minimum requirements|"
      "requirment*|prerequisites|dependencies|sys req*|"
@@ -208,11 +211,11 @@ const Entry Table[]{
      "телефон|电话|電話|電話番号|手机"},
     {Cue::Kind, K::FileDate,
      "release date|date|file date|date released|released|last update|last updated|"
-     "updated|update date|publish date|publication date|date of release|"
+     "updated|update date|date of release|"
      "datum|veröffentlichungsdatum|erscheinungsdatum|release datum|"
-     "date de sortie|date de publication|date de mise à jour|"
-     "fecha|fecha de lanzamiento|fecha de publicación|"
-     "data di rilascio|data di pubblicazione|data de lançamento|data de publicação|"
+     "date de sortie|date de mise à jour|"
+     "fecha|fecha de lanzamiento|"
+     "data di rilascio|data de lançamento|"
      "releasedatum|datum van uitgave|"
      "дата|дата выпуска|дата релиза|дата обновления|"
      "日期|发布日期|更新日期|發佈日期|リリース日|公開日|日付|更新日"},
@@ -273,7 +276,8 @@ const Entry Table[]{
     {Cue::Month, K::None, "month|mm|monat|mois|mes|mese|mês|maand|месяц"},
     {Cue::Year, K::None, "year|yyyy|yy|jahr|année|annee|año|anno|ano|jaar|год"},
     {Cue::GenericUrl, K::None,
-     "~url|~uri|~link|~href|~location|~enlace|~ссылка|~链接|~リンク"},
+     "~url|~uri|~link|~href|~location|~enlace|~ссылка|~链接|~リンク|"
+     "网址|本地地址|其它地址|其他地址|链接地址|服务器地址|网站地址|增加地址|地址链接"},
     {Cue::Captcha, K::None,
      "captcha|recaptcha|security code|verification code|verify code|verification|"
      "anti spam|antispam|spam check|spam protection|human check|are you human|"
@@ -314,7 +318,23 @@ const Entry Table[]{
      "anzahl downloads|nombre de téléchargements|descargas|numero di download|"
      "número de downloads|aantal downloads|количество скачиваний|"
      "下载次数|下载量|ダウンロード数|dateiname|nom du fichier|nombre del archivo|"
-     "nome del file|nome do arquivo|bestandsnaam|имя файла|文件名|ファイル名"},
+     "nome del file|nome do arquivo|bestandsnaam|имя файла|文件名|ファイル名|"
+     "license link|licence link|token|title link|name link|link text|text link|anchor text|"
+     "submitter note|submitter notes|note to moderator|note to the moderator|moderator note|"
+     "message to moderator|message to the moderator|contribution|contribution description|"
+     "complément de contribution|source|sources|source name|nom de la source|"
+     "documentation|documentation url|manual|manual url|help url|demo url|demo link|live demo|"
+     "server name|short title|thumbnail|thumb|"
+     "metadata author|meta author|metadata rights|metadata robots|"
+     "演示|演示地址|程序演示|服务器名称|简略标题|缩略图|"
+     "publish|publish date|publish up|publish down|publishing|start publishing|"
+     "finish publishing|publication|publication date|date de publication|"
+     "fecha de publicación|data di pubblicazione|data de publicação|created|creation date|"
+     "date created|created date|expire|expires|expired|expiry|expiration|"
+     "发布时间|创建时间|过期时间|"
+     "extra|extras|extra fields|additional fields|additional items|custom fields|"
+     "追加項目|附加项目|core compatibility|core version|php version|"
+     "ホームページタイトル|ホームページ名|サイト名|网站名称|站点名称"},
 };
 // clang-format on
 

@@ -86,7 +86,10 @@ bool isWhoseKind(FieldKind k) {
     return k == FieldKind::Author || k == FieldKind::CompanyName;
 }
 
-CueMatch readCues(const QStringList& words, const QString& text, bool code, bool list = false) {
+CueMatch readCues(const QStringList& allWords, const QString& text, bool code, bool list = false) {
+    // A possessive "s" ("Author's e-mail") only says whose.
+    QStringList words = allWords;
+    words.removeAll(QStringLiteral("s"));
     CueMatch best;
     // The strongest phrase of another kind than a person or company: in
     // "Author e-mail" or "Company phone" the person only says whose.
@@ -133,7 +136,10 @@ CueMatch readCues(const QStringList& words, const QString& text, bool code, bool
                 consider(phrases[n]);
     }
     if (hasCjk(text)) {
-        const QString lower = text.toLower();
+        // Blanks spread a caption out ("缩 略 图"); they part no words.
+        QString lower = text.toLower();
+        lower.remove(QLatin1Char(' '));
+        lower.remove(QChar(0x3000));
         for (const int n : index.cjk)
             if (lower.contains(phrases[n].text))
                 consider(phrases[n]);
@@ -391,7 +397,23 @@ Reading readElement(const ElementSnapshot& e, const QStringList& stripped,
     const bool personVague = personMatch.found() && (personMatch.cue == Cue::BareName ||
                                                      personMatch.cue == Cue::GenericUrl);
     const bool codeStrong = codeMatch.found() && codeMatch.cue == Cue::Kind && !codeMatch.weak;
-    if (personMatch.found() && !(personVague && codeStrong)) {
+    // "Address" (adresse, 地址) is a street or a web address: a name that
+    // says which address decides.
+    const bool addressByName = personMatch.found() && personMatch.cue == Cue::Kind &&
+                               personMatch.kind == FieldKind::Address && codeStrong &&
+                               isUrlKind(codeMatch.kind);
+    // A name that rules the field out ("image_filename", "name_link",
+    // "metadata_author", "token") outweighs a one-word label ("Icon",
+    // "Author") and any label asking for an address: a file name or a link's
+    // text is not an address.
+    const bool personOneWord =
+        !personMatch.phrase.contains(QLatin1Char(' ')) && !hasCjk(personMatch.phrase);
+    const bool nameRulesOut = personMatch.found() && personMatch.cue == Cue::Kind &&
+                              codeMatch.found() && codeMatch.cue == Cue::Reject &&
+                              (personOneWord || isUrlKind(personMatch.kind));
+    if (nameRulesOut) {
+        take(codeMatch, codeEvidence, false);
+    } else if (personMatch.found() && !(personVague && codeStrong) && !addressByName) {
         take(personMatch, personEvidence, true);
     } else if (autoFound) {
         r.cue = autoCue;
@@ -668,18 +690,22 @@ QList<FieldDecision> smartDecisions(const Snapshot& snapshot, const EditorTexts&
         for (int k = 0; k < members.size(); ++k) {
             Work& w = work[members[k]];
             const int part = w.reading.parts;
-            if (!w.fillable || (part != DayBit && part != MonthBit && part != YearBit))
+            if (!w.fillable || (part != DayBit && part != MonthBit && part != YearBit) ||
+                w.reading.cue == Cue::Reject)
                 continue;
             if (w.decision.kind != FieldKind::None && w.decision.kind != FieldKind::FileDate)
                 continue;
-            bool partner = false;
+            bool partner = false, ruledOut = false;
             for (int j = std::max(0, k - 3); j < std::min(int(members.size()), k + 4); ++j) {
                 const int other = work[members[j]].reading.parts;
+                // A part captioned "Created" or "Expires" rules out its neighbours.
+                ruledOut =
+                    ruledOut || (j != k && other && work[members[j]].reading.cue == Cue::Reject);
                 partner = partner ||
                           (j != k && (other == DayBit || other == MonthBit || other == YearBit) &&
                            other != part);
             }
-            if (!partner)
+            if (!partner || ruledOut)
                 continue;
             w.decision.kind = part == DayBit     ? FieldKind::DateDay
                               : part == MonthBit ? FieldKind::DateMonth
@@ -728,7 +754,8 @@ QList<FieldDecision> smartDecisions(const Snapshot& snapshot, const EditorTexts&
         }
 
         // A numbered series (TITLE1..TITLE5): its first member only.
-        static const QRegularExpression numbered(QStringLiteral("^(.*?\\D)(\\d+)\\]?$"));
+        // The number may stand inside the name ("mirror2link").
+        static const QRegularExpression numbered(QStringLiteral("^(.*\\D)(\\d+)(\\D*)$"));
         QHash<QString, QList<QPair<int, int>>> series; // base+kind -> (number, element)
         for (const int i : members) {
             const Work& w = work[i];
@@ -737,8 +764,9 @@ QList<FieldDecision> smartDecisions(const Snapshot& snapshot, const EditorTexts&
             const QRegularExpressionMatch m = numbered.match(w.e->name);
             if (!m.hasMatch())
                 continue;
-            const QString key =
-                m.captured(1).toLower() + QLatin1Char('#') + QString::number(int(w.decision.kind));
+            const QString key = m.captured(1).toLower() + QLatin1Char('#') +
+                                m.captured(3).toLower() + QLatin1Char('#') +
+                                QString::number(int(w.decision.kind));
             series[key] << qMakePair(m.captured(2).toInt(), i);
         }
         for (auto s = series.begin(); s != series.end(); ++s) {
@@ -759,6 +787,36 @@ QList<FieldDecision> smartDecisions(const Snapshot& snapshot, const EditorTexts&
                     d.reason = QStringLiteral("later member of a numbered series");
                 }
             }
+        }
+
+        // A list right after a text field of the same kind only helps to fill
+        // that field (a platform picker beside the platform text): the text
+        // field takes the value, the list keeps its choice.
+        for (int k = 1; k < members.size(); ++k) {
+            Work& list = work[members[k]];
+            const Work& field = work[members[k - 1]];
+            if (list.select && list.fillable && list.decision.reason.isEmpty() &&
+                list.decision.kind != FieldKind::None && field.fillable && !field.select &&
+                field.decision.reason.isEmpty() && field.decision.kind == list.decision.kind)
+                list.decision.reason = QStringLiteral("helps to fill the field before it");
+        }
+
+        // Two descriptions and no summary ("Description", then "Details"):
+        // the first is the short one.
+        QList<int> longs;
+        bool hasShort = false;
+        for (const int i : members) {
+            const Work& w = work[i];
+            if (!w.fillable || !w.decision.reason.isEmpty())
+                continue;
+            hasShort = hasShort || w.decision.kind == FieldKind::ShortDesc;
+            if (w.decision.kind == FieldKind::LongDesc && w.tag == QLatin1String("TEXTAREA"))
+                longs << i;
+        }
+        if (!hasShort && longs.size() == 2) {
+            work[longs.first()].decision.kind = FieldKind::ShortDesc;
+            work[longs.first()].decision.evidence +=
+                QStringLiteral(" (the first of two descriptions)");
         }
 
         // A unit list beside a size field.
@@ -884,6 +942,20 @@ QList<FieldDecision> smartDecisions(const Snapshot& snapshot, const EditorTexts&
                 d.reason = QStringLiteral("asks for an address");
                 continue;
             }
+            // What the field holds tells whether it takes an address.
+            const QString held = e.value.trimmed();
+            const bool holdsAddress = held.startsWith(QLatin1String("http://")) ||
+                                      held.startsWith(QLatin1String("https://")) ||
+                                      held.startsWith(QLatin1String("www."));
+            if (holdsAddress && !isUrlKind(d.kind)) {
+                d.reason = QStringLiteral("holds an address");
+                continue;
+            }
+            if (!held.isEmpty() && !holdsAddress && isUrlKind(d.kind) &&
+                !held.contains(QLatin1Char('/')) && !held.contains(QLatin1Char('.'))) {
+                d.reason = QStringLiteral("holds a text, not an address");
+                continue;
+            }
             if (w.type == QLatin1String("email") && d.kind != FieldKind::Email) {
                 d.kind = FieldKind::Email;
                 d.evidence += QStringLiteral(" (type: email)");
@@ -964,6 +1036,28 @@ QList<FieldDecision> smartDecisions(const Snapshot& snapshot, const EditorTexts&
             d.write = true;
             d.counted = true;
         }
+
+        // A split date is set whole or not at all: a day and a month beside
+        // a year that cannot be set make a date nobody meant.
+        bool datePartFailed = false;
+        for (const int i : members) {
+            const FieldDecision& d = work[i].decision;
+            datePartFailed = datePartFailed ||
+                             ((d.kind == FieldKind::DateDay || d.kind == FieldKind::DateMonth ||
+                               d.kind == FieldKind::DateYear) &&
+                              work[i].fillable && !d.write);
+        }
+        if (datePartFailed)
+            for (const int i : members) {
+                FieldDecision& d = work[i].decision;
+                if ((d.kind == FieldKind::DateDay || d.kind == FieldKind::DateMonth ||
+                     d.kind == FieldKind::DateYear) &&
+                    d.write) {
+                    d.write = false;
+                    d.counted = false;
+                    d.reason = QStringLiteral("another part of the date cannot be set");
+                }
+            }
     }
 
     QList<FieldDecision> out;

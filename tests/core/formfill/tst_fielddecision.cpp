@@ -38,6 +38,7 @@ struct El {
     El& disabled() { return e.disabled = true, *this; }
     El& hiddenFromView() { return e.visible = false, *this; }
     El& multiple() { return e.multiple = true, *this; }
+    El& holding(const char* t) { return e.value = QString::fromUtf8(t), *this; }
     El& form(int f) { return e.form = f, *this; }
     // Options as "value=text" pairs; a text alone is both.
     El& options(std::initializer_list<const char*> list) {
@@ -333,6 +334,90 @@ void TestFieldDecision::decision_data() {
         "=05.03.2026");
     row("date in names mode is the editor's text", {input("date")}, 0, names, "FileDate",
         "=3/5/26");
+    row("publication date is no file date", {input("pub").label("Publication date")}, 0, smart,
+        "None", "asks for something the record does not hold");
+    QList<El> days{select("d"), select("m"), select("y")};
+    for (int n = 1; n <= 31; ++n)
+        days[0].e.options << OptionSnapshot{QString::number(n), QString::number(n)};
+    for (int n = 1; n <= 12; ++n) {
+        days[1].e.options << OptionSnapshot{QString::number(n), QString::number(n)};
+        days[2].e.options << OptionSnapshot{QString::number(2029 + n), QString::number(2029 + n)};
+    }
+    row("split date without the year: no day", days, 0, smart, "DateDay",
+        "another part of the date cannot be set");
+    row("split date without the year: the year", days, 2, smart, "DateYear", "no option matches");
+    QList<El> created = days;
+    created[0].label("Created");
+    created[2].e.options[0] = OptionSnapshot{QStringLiteral("2026"), QStringLiteral("2026")};
+    row("split date of a creation is no file date", created, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("split date of a creation: its month", created, 1, smart, "None", "");
+
+    // Whose thing, which address, and names that rule a field out.
+    row("possessive: whose website", {input("f").label("Author's Website")}, 0, smart,
+        "CompanyHomePage", "=https://example.com");
+    row("possessive: whose e-mail", {input("f").label("Author's Email")}, 0, smart, "Email",
+        "=ada@example.com");
+    row("French address of a file", {input("file_url").label("Adresse")}, 0, smart, "Download",
+        "=https://example.com/hawk.zip");
+    row("Chinese address of a server", {input("url1").caption("本地地址：")}, 0, smart, "None",
+        "which address is not said");
+    row("Chinese demo address", {input("demo").caption("演示地址：")}, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("Chinese official website", {input("f").caption("官方网址：")}, 0, smart, "ProductHomePage",
+        "=https://example.com/hawk");
+    row("spaced Chinese caption", {input("pic").caption("缩 略 图：")}, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("documentation address", {input("website").caption("Documentation URL")}, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("field holding an address takes no street",
+        {input("f").label("Address").holding("http://")}, 0, smart, "Address", "holds an address");
+    row("field holding a word takes no address",
+        {input("f").label("Download link").holding("Download")}, 0, smart, "Download",
+        "holds a text, not an address");
+    row("file name outweighs a one-word label", {input("icon_filename").label("Icon")}, 0, smart,
+        "None", "asks for something the record does not hold");
+    row("link text outweighs an address label", {input("link_text").label("Download link")}, 0,
+        smart, "None", "asks for something the record does not hold");
+    row("token outweighs an address label", {input("token").label("Token (download link)")}, 0,
+        smart, "None", "asks for something the record does not hold");
+    row("page meta author", {input("meta_author").label("Author")}, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("note to the moderator", {textArea("submitter_notes")}, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("reason of a contribution", {textArea("contribution_text").label("Why this change")}, 0,
+        smart, "None", "asks for something the record does not hold");
+    row("title of a link", {input("t1").label("Title (Link 1)")}, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("extra fields of a price example",
+        {textArea("extra").label("Extra fields").caption("e.g. Price: 5 USD")}, 0, smart, "None",
+        "asks for something the record does not hold");
+    row("core compatibility is no platform", {input("compat").label("Core compatibility")}, 0,
+        smart, "None", "asks for something the record does not hold");
+    row("title of a download is the program's", {input("f").caption("ダウンロードタイトル：")}, 0,
+        smart, "ProductName", "=Hawk Editor");
+    row("title of a homepage in Japanese", {input("f").label("ホームページタイトル")}, 0, smart,
+        "None", "asks for something the record does not hold");
+    row("mirrors in a text area", {textArea("f").label("Download Mirrors")}, 0, smart,
+        "DownloadURL2", "=https://mirror.example.com/hawk.zip");
+    row("a mirror's website is the mirror", {input("f").caption("Mirror website")}, 0, smart,
+        "DownloadURL2", "=https://mirror.example.com/hawk.zip");
+    const QList<El> twoDescriptions{textArea("a").label("Description"),
+                                    textArea("b").label("Detailed description")};
+    row("first of two descriptions is the summary", twoDescriptions, 0, smart, "ShortDesc",
+        "=A small editor");
+    row("second of two descriptions is the long one", twoDescriptions, 1, smart, "LongDesc",
+        "=A small editor for large files.");
+    const QList<El> picker{input("platform").label("Platforms"),
+                           select("pick_platform").options({"=---", "Linux", "Mac", "Windows"})};
+    row("platform text beside a picker list", picker, 0, smart, "Platforms",
+        "=Win7 x32,WinXP,Linux");
+    row("picker list beside the platform text", picker, 1, smart, "Platforms",
+        "helps to fill the field before it");
+    const QList<El> mirrors{input("mirror1link").label("Mirror"),
+                            input("mirror2link").label("Mirror")};
+    row("series numbered inside the name", mirrors, 1, smart, "DownloadURL2",
+        "later member of a numbered series");
 }
 
 void TestFieldDecision::decision() {
@@ -443,7 +528,7 @@ void TestFieldDecision::nameWordsSplit() {
 void TestFieldDecision::explainListing() {
     const Snapshot s = page({input("download_url").label("Program version"),
                              input("counter").label("Program name").readOnly(),
-                             select("license").options({"1=Commercial"}), input("extra")});
+                             select("license").options({"1=Commercial"}), input("f7")});
     const QList<FieldDecision> d = decideFields(s, record(), Recognition::Smart);
     const QStringList lines = explainDecisions(s, d).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 4);
@@ -454,7 +539,7 @@ void TestFieldDecision::explainListing() {
     QVERIFY2(lines[2].contains(QLatin1String("LicenceType")) &&
                  lines[2].endsWith(QLatin1String("left alone: no option matches")),
              qPrintable(lines[2]));
-    QCOMPARE(lines[3], QStringLiteral("3 input/text name=extra None: left alone"));
+    QCOMPARE(lines[3], QStringLiteral("3 input/text name=f7 None: left alone"));
 }
 
 void TestFieldDecision::settingValue_data() {
