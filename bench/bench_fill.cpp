@@ -170,6 +170,82 @@ void BM_FillRun(benchmark::State& state) {
     }
     state.counters["fields"] = filled;
 }
+// One whole fill of the page of `n` elements, in ms, or -1 when it failed.
+double timedFill(Bench& b, int n, formfill::Recognition recognition) {
+    formfill::FillSettings settings;
+    settings.recognition = recognition;
+    QElapsedTimer clock;
+    clock.start();
+    formfill::FillRun run({{0, b.browser.document(b.targets[n])}}, texts(), settings);
+    bool done = false;
+    QObject::connect(&run, &formfill::FillRun::finished, [&] { done = true; });
+    run.start();
+    spin(done);
+    return run.failed() ? -1 : double(clock.nsecsElapsed()) / 1e6;
+}
+
+// One snapshot of the page of `n` elements, as a fill takes it, in ms, or
+// -1 when it failed.
+double timedSnapshot(Bench& b, int n, bool evidence) {
+    QElapsedTimer clock;
+    clock.start();
+    auto document = b.browser.document(b.targets[n]);
+    document->setEvidenceWanted(evidence);
+    bool ok = false;
+    bool done = false;
+    document->snapshot([&](formfill::Snapshot s) {
+        ok = s.status == formfill::Snapshot::Status::Ok;
+        done = true;
+    });
+    spin(done);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    document->close();
+    return ok ? ms : -1;
+}
+
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty()      ? 0
+           : v.size() % 2 ? v[v.size() / 2]
+                          : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Names-only and smart fills (or snapshots) of the same page taken in
+// turns, so that the load of a shared machine weighs on both alike: the
+// medians, the fastest runs and the median of the ratios of each pair.
+void printPaired(int pairs, bool snapshots) {
+    for (const int browser : {0, 1})
+        for (const int n : {1000, 10000}) {
+            Bench& b = bench(browser);
+            if (!b.ok)
+                continue;
+            std::vector<double> names, smart, ratios;
+            for (int k = 0; k < pairs; ++k) {
+                const double a = snapshots ? timedSnapshot(b, n, false)
+                                           : timedFill(b, n, formfill::Recognition::Names);
+                const double s = snapshots ? timedSnapshot(b, n, true)
+                                           : timedFill(b, n, formfill::Recognition::Smart);
+                if (a <= 0 || s <= 0) {
+                    std::printf("a fill failed\n");
+                    return;
+                }
+                names.push_back(a);
+                smart.push_back(s);
+                ratios.push_back(s / a);
+            }
+            std::printf("%s %s, %d elements, %d pairs in turn: names only median %.1f ms "
+                        "(fastest %.1f), smart median %.1f ms (fastest %.1f); smart / names: "
+                        "median of the pairs %.2fx, of the medians %.2fx, of the fastest %.2fx%s\n",
+                        browser ? "Firefox" : "Chromium", snapshots ? "snapshot" : "fill", n, pairs,
+                        medianOf(names), *std::min_element(names.begin(), names.end()),
+                        medianOf(smart), *std::min_element(smart.begin(), smart.end()),
+                        medianOf(ratios), medianOf(smart) / medianOf(names),
+                        *std::min_element(smart.begin(), smart.end()) /
+                            *std::min_element(names.begin(), names.end()),
+                        n == 10000 && !snapshots ? " (goal: at most 1.5x)" : "");
+        }
+}
+
 // The fastest of the repetitions beside the median: on a machine shared
 // with other work the minimum shows what the code costs undisturbed.
 double fastest(const std::vector<double>& v) {
@@ -558,6 +634,10 @@ int main(int argc, char** argv) {
                             browser ? "Firefox" : "Chromium", n, names, evidence, evidence / names,
                             reporter.minima[key + "0"], reporter.minima[key + "1"]);
         }
+    if (reporter.medians.count("BM_FillRun/browser:0/elements:10000/smart:1")) {
+        printPaired(21, false);
+        printPaired(21, true);
+    }
     const double floorSmall = reporter.medians["BM_Floor/1000"];
     const double floorLarge = reporter.medians["BM_Floor/10000"];
     if (small > 0 && floorSmall > 0 && floorLarge > 0) {

@@ -157,7 +157,11 @@ QString snapshotFunction() {
     const parent = e.parentElement;
     const known = around.get(parent);
     if (known !== undefined) {
-      [cellAround, ddAround, labelAround, setAround, setDisables] = known;
+      cellAround = known.cell;
+      ddAround = known.dd;
+      labelAround = known.label;
+      setAround = known.set;
+      setDisables = known.disables;
       return;
     }
     cellAround = ddAround = labelAround = setAround = null;
@@ -184,7 +188,8 @@ QString snapshotFunction() {
         break;
       }
     }
-    around.set(parent, [cellAround, ddAround, labelAround, setAround, setDisables]);
+    around.set(parent, { cell: cellAround, dd: ddAround, label: labelAround, set: setAround,
+                         disables: setDisables });
   };
   const legends = new Map();
   const legendOf = () => {
@@ -361,10 +366,24 @@ QString snapshotFunction() {
     return out;
   };
 
-  // The attributes a field has, asked for once: most have a name and
-  // little else, and every attribute not there is a call saved.
-  let present = null;
-  const attribute = (e, name) => (present.includes(name) ? e.getAttribute(name) : null);
+  // The attributes read of each field, asked for only when the field has
+  // them: most have a name and little else.
+  let nameAttr, typeAttr, ariaAttr, labelledAttr, titleAttr, placeholderAttr, completeAttr;
+  const readAttributes = (e) => {
+    nameAttr = typeAttr = ariaAttr = labelledAttr = titleAttr = placeholderAttr = completeAttr = null;
+    const present = e.getAttributeNames();
+    for (let k = 0; k < present.length; k++) {
+      switch (present[k]) {
+      case 'name': nameAttr = e.getAttribute('name'); break;
+      case 'type': typeAttr = e.getAttribute('type'); break;
+      case 'aria-label': ariaAttr = e.getAttribute('aria-label'); break;
+      case 'aria-labelledby': labelledAttr = e.getAttribute('aria-labelledby'); break;
+      case 'title': titleAttr = e.getAttribute('title'); break;
+      case 'placeholder': placeholderAttr = e.getAttribute('placeholder'); break;
+      case 'autocomplete': completeAttr = e.getAttribute('autocomplete'); break;
+      }
+    }
+  };
   for (let i = 0; i < n; i++) {
     const e = fields[i];
     let textEdit, kind, type = '';
@@ -381,12 +400,12 @@ QString snapshotFunction() {
     } else {
       continue;
     }
-    present = e.getAttributeNames();
+    readAttributes(e);
     const id = e.id;
     // A hidden input shows nothing and takes nothing from a person.
     if (type === 'hidden') {
       const owner = e.form;
-      items.push([i, e.tagName, attribute(e, 'name') ?? '', attribute(e, 'type') ?? '', textEdit,
+      items.push([i, e.tagName, nameAttr ?? '', typeAttr ?? '', textEdit,
                   id.slice(0, 200), '', '', '', '', '', '', '', '', -1,
                   e.disabled ? 2 : 0, String(e.value).slice(0, 2000),
                   owner ? formIndex.get(owner) ?? -1 : -1, []]);
@@ -405,8 +424,8 @@ QString snapshotFunction() {
       if (text)
         labels = labels ? labels + ' | ' + text : text;
     }
-    let aria = clean(attribute(e, 'aria-label'), 200);
-    const labelledBy = attribute(e, 'aria-labelledby');
+    let aria = clean(ariaAttr, 200);
+    const labelledBy = labelledAttr;
     if (labelledBy) {
       const text = byIds(labelledBy);
       if (text)
@@ -418,11 +437,11 @@ QString snapshotFunction() {
     const value = type === 'password' ? '' : String(e.value).slice(0, 2000);
     const owner = e.form;
     const form = owner ? formIndex.get(owner) ?? -1 : -1;
-    items.push([i, e.tagName, attribute(e, 'name') ?? '', attribute(e, 'type') ?? '', textEdit,
+    items.push([i, e.tagName, nameAttr ?? '', typeAttr ?? '', textEdit,
                 id.slice(0, 200), labels, aria,
-                clean(attribute(e, 'title'), 200), clean(attribute(e, 'placeholder'), 200),
+                clean(titleAttr, 200), clean(placeholderAttr, 200),
                 captionOf(e), legendOf(), textAfter(e),
-                clean(attribute(e, 'autocomplete'), 100), maxLength >= 0 ? maxLength : -1,
+                clean(completeAttr, 100), maxLength >= 0 ? maxLength : -1,
                 flags, value, form, kind === 2 ? optionsOf(e) : []]);
   }
   return JSON.stringify({ html: true, items: items });
