@@ -634,7 +634,12 @@ int main(int argc, char** argv) {
                             browser ? "Firefox" : "Chromium", n, names, evidence, evidence / names,
                             reporter.minima[key + "0"], reporter.minima[key + "1"]);
         }
-    if (reporter.medians.count("BM_FillRun/browser:0/elements:10000/smart:1")) {
+    // Only when the fill rows ran (looking a key up above made it, as 0).
+    const bool fillsRan =
+        std::any_of(reporter.medians.begin(), reporter.medians.end(), [](const auto& m) {
+            return m.first.rfind("BM_FillRun/", 0) == 0 && m.second > 0;
+        });
+    if (fillsRan) {
         printPaired(21, false);
         printPaired(21, true);
     }
