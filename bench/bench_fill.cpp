@@ -1,6 +1,8 @@
 // A whole fill run (snapshot, classification, batch write) on generated
 // pages of 1,000 and 10,000 elements in a headless Chromium and a headless
-// Firefox (one row each), and the same
+// Firefox, recognising fields by names only and the smart way (the
+// default, which the goals below measure), with the smart / names-only
+// ratio; and the same
 // fields filled one round trip per field by playwright-core in the same
 // browser, with the ratios against the goals printed at the end; the
 // snapshot alone in both browsers, names only and with the evidence smart
@@ -150,9 +152,12 @@ void BM_FillRun(benchmark::State& state) {
         return;
     }
     const int n = int(state.range(1));
+    formfill::FillSettings settings;
+    settings.recognition =
+        state.range(2) != 0 ? formfill::Recognition::Smart : formfill::Recognition::Names;
     int filled = 0;
     for (auto _ : state) {
-        formfill::FillRun run({{0, b.browser.document(b.targets[n])}}, texts(), {});
+        formfill::FillRun run({{0, b.browser.document(b.targets[n])}}, texts(), settings);
         bool done = false;
         QObject::connect(&run, &formfill::FillRun::finished, [&] { done = true; });
         run.start();
@@ -165,18 +170,93 @@ void BM_FillRun(benchmark::State& state) {
     }
     state.counters["fields"] = filled;
 }
+// One whole fill of the page of `n` elements, in ms, or -1 when it failed.
+double timedFill(Bench& b, int n, formfill::Recognition recognition) {
+    formfill::FillSettings settings;
+    settings.recognition = recognition;
+    QElapsedTimer clock;
+    clock.start();
+    formfill::FillRun run({{0, b.browser.document(b.targets[n])}}, texts(), settings);
+    bool done = false;
+    QObject::connect(&run, &formfill::FillRun::finished, [&] { done = true; });
+    run.start();
+    spin(done);
+    return run.failed() ? -1 : double(clock.nsecsElapsed()) / 1e6;
+}
+
+// One snapshot of the page of `n` elements, as a fill takes it, in ms, or
+// -1 when it failed.
+double timedSnapshot(Bench& b, int n, bool evidence) {
+    QElapsedTimer clock;
+    clock.start();
+    auto document = b.browser.document(b.targets[n]);
+    document->setEvidenceWanted(evidence);
+    bool ok = false;
+    bool done = false;
+    document->snapshot([&](formfill::Snapshot s) {
+        ok = s.status == formfill::Snapshot::Status::Ok;
+        done = true;
+    });
+    spin(done);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    document->close();
+    return ok ? ms : -1;
+}
+
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty()      ? 0
+           : v.size() % 2 ? v[v.size() / 2]
+                          : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Names-only and smart fills (or snapshots) of the same page taken in
+// turns, so that the load of a shared machine weighs on both alike: the
+// medians, the fastest runs and the median of the ratios of each pair.
+void printPaired(int pairs, bool snapshots) {
+    for (const int browser : {0, 1})
+        for (const int n : {1000, 10000}) {
+            Bench& b = bench(browser);
+            if (!b.ok)
+                continue;
+            std::vector<double> names, smart, ratios;
+            for (int k = 0; k < pairs; ++k) {
+                const double a = snapshots ? timedSnapshot(b, n, false)
+                                           : timedFill(b, n, formfill::Recognition::Names);
+                const double s = snapshots ? timedSnapshot(b, n, true)
+                                           : timedFill(b, n, formfill::Recognition::Smart);
+                if (a <= 0 || s <= 0) {
+                    std::printf("a fill failed\n");
+                    return;
+                }
+                names.push_back(a);
+                smart.push_back(s);
+                ratios.push_back(s / a);
+            }
+            std::printf("%s %s, %d elements, %d pairs in turn: names only median %.1f ms "
+                        "(fastest %.1f), smart median %.1f ms (fastest %.1f); smart / names: "
+                        "median of the pairs %.2fx, of the medians %.2fx, of the fastest %.2fx%s\n",
+                        browser ? "Firefox" : "Chromium", snapshots ? "snapshot" : "fill", n, pairs,
+                        medianOf(names), *std::min_element(names.begin(), names.end()),
+                        medianOf(smart), *std::min_element(smart.begin(), smart.end()),
+                        medianOf(ratios), medianOf(smart) / medianOf(names),
+                        *std::min_element(smart.begin(), smart.end()) /
+                            *std::min_element(names.begin(), names.end()),
+                        n == 10000 && !snapshots ? " (goal: at most 1.5x)" : "");
+        }
+}
+
 // The fastest of the repetitions beside the median: on a machine shared
 // with other work the minimum shows what the code costs undisturbed.
 double fastest(const std::vector<double>& v) {
     return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
+// Rows: browser (0 Chromium, 1 Firefox), page size, recognition (0 names
+// only, 1 smart: the evidence snapshot and its classification).
 BENCHMARK(BM_FillRun)
-    ->ArgNames({"browser", "elements"})
-    ->Args({0, 1000})
-    ->Args({0, 10000})
-    ->Args({1, 1000})
-    ->Args({1, 10000})
+    ->ArgNames({"browser", "elements", "smart"})
+    ->ArgsProduct({{0, 1}, {1000, 10000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->ComputeStatistics("min", fastest)
@@ -510,8 +590,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double small = reporter.medians["BM_FillRun/browser:0/elements:1000"];
-    const double large = reporter.medians["BM_FillRun/browser:0/elements:10000"];
+    const double small = reporter.medians["BM_FillRun/browser:0/elements:1000/smart:1"];
+    const double large = reporter.medians["BM_FillRun/browser:0/elements:10000/smart:1"];
     if (small > 0) {
         std::printf("\nfill run, 1,000 elements: median %.1f ms (goal: under 50 ms)\n", small);
         std::printf("fill run, 10,000 elements: median %.1f ms = %.1fx the 1,000-element run "
@@ -522,12 +602,26 @@ int main(int argc, char** argv) {
             std::printf("per-field filling / fill run: %.1fx (goal: at least 10x)\n",
                         perField / small);
     }
-    const double firefoxSmall = reporter.medians["BM_FillRun/browser:1/elements:1000"];
-    const double firefoxLarge = reporter.medians["BM_FillRun/browser:1/elements:10000"];
+    const double firefoxSmall = reporter.medians["BM_FillRun/browser:1/elements:1000/smart:1"];
+    const double firefoxLarge = reporter.medians["BM_FillRun/browser:1/elements:10000/smart:1"];
     if (firefoxSmall > 0)
         std::printf("Firefox fill run: 1,000 elements median %.1f ms, 10,000 elements median "
                     "%.1f ms (%.1fx)\n",
                     firefoxSmall, firefoxLarge, firefoxLarge / firefoxSmall);
+    for (const int browser : {0, 1})
+        for (const int n : {1000, 10000}) {
+            const std::string key = "BM_FillRun/browser:" + std::to_string(browser) +
+                                    "/elements:" + std::to_string(n) + "/smart:";
+            const double names = reporter.medians[key + "0"];
+            const double smart = reporter.medians[key + "1"];
+            if (names > 0 && smart > 0)
+                std::printf("%s fill run, %d elements: names only median %.1f ms, smart %.1f ms "
+                            "(%.2fx%s); fastest %.1f / %.1f ms (%.2fx)\n",
+                            browser ? "Firefox" : "Chromium", n, names, smart, smart / names,
+                            n == 10000 ? ", goal: at most 1.5x" : "", reporter.minima[key + "0"],
+                            reporter.minima[key + "1"],
+                            reporter.minima[key + "1"] / reporter.minima[key + "0"]);
+        }
     for (const int browser : {0, 1})
         for (const int n : {1000, 10000}) {
             const std::string key = "BM_Snapshot/browser:" + std::to_string(browser) +
@@ -540,6 +634,15 @@ int main(int argc, char** argv) {
                             browser ? "Firefox" : "Chromium", n, names, evidence, evidence / names,
                             reporter.minima[key + "0"], reporter.minima[key + "1"]);
         }
+    // Only when the fill rows ran (looking a key up above made it, as 0).
+    const bool fillsRan =
+        std::any_of(reporter.medians.begin(), reporter.medians.end(), [](const auto& m) {
+            return m.first.rfind("BM_FillRun/", 0) == 0 && m.second > 0;
+        });
+    if (fillsRan) {
+        printPaired(21, false);
+        printPaired(21, true);
+    }
     const double floorSmall = reporter.medians["BM_Floor/1000"];
     const double floorLarge = reporter.medians["BM_Floor/10000"];
     if (small > 0 && floorSmall > 0 && floorLarge > 0) {
@@ -550,13 +653,14 @@ int main(int argc, char** argv) {
                     "%.2fx (goal: at most 1.5x)\n",
                     small / floorSmall, large / floorLarge);
         auto minimum = [&](const char* key) { return reporter.minima[key]; };
-        std::printf("fastest runs: fill %.2f / %.2f ms, floor %.2f / %.2f ms; fill / floor "
-                    "%.2fx at 1,000 elements, %.2fx at 10,000\n",
-                    minimum("BM_FillRun/browser:0/elements:1000"),
-                    minimum("BM_FillRun/browser:0/elements:10000"), minimum("BM_Floor/1000"),
-                    minimum("BM_Floor/10000"),
-                    minimum("BM_FillRun/browser:0/elements:1000") / minimum("BM_Floor/1000"),
-                    minimum("BM_FillRun/browser:0/elements:10000") / minimum("BM_Floor/10000"));
+        std::printf(
+            "fastest runs: fill %.2f / %.2f ms, floor %.2f / %.2f ms; fill / floor "
+            "%.2fx at 1,000 elements, %.2fx at 10,000\n",
+            minimum("BM_FillRun/browser:0/elements:1000/smart:1"),
+            minimum("BM_FillRun/browser:0/elements:10000/smart:1"), minimum("BM_Floor/1000"),
+            minimum("BM_Floor/10000"),
+            minimum("BM_FillRun/browser:0/elements:1000/smart:1") / minimum("BM_Floor/1000"),
+            minimum("BM_FillRun/browser:0/elements:10000/smart:1") / minimum("BM_Floor/10000"));
         const std::map<int, double> command = commandMedians(bench(0), 15);
         if (command.size() == 6) {
             const double small2 = command.at(1000) - command.at(0);

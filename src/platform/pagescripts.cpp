@@ -87,11 +87,9 @@ QString snapshotFunction() {
   // Where looking back for a caption ends: a caption does not reach out of these.
   const bounds = new Set(['form', 'fieldset', 'body', 'html', 'table', 'tbody', 'thead', 'tfoot',
                           'tr', 'td', 'th', 'ul', 'ol', 'dl', 'dt', 'dd', 'li', 'label', 'legend']);
-  const isControl = (e) => {
-    const tag = e.localName;
-    return (tag === 'input' && e.type !== 'hidden') || tag === 'select' || tag === 'textarea' ||
-           tag === 'button';
-  };
+  const isControl = (e, tag) =>
+    (tag === 'input' && e.type !== 'hidden') || tag === 'select' || tag === 'textarea' ||
+    tag === 'button';
   const holdsControl = (e) =>
     e.firstElementChild !== null &&
     e.querySelector('input:not([type=hidden]), select, textarea, button') !== null;
@@ -112,9 +110,17 @@ QString snapshotFunction() {
       }
     }
   };
+  // Each node read here is wrapped for this world the first time: an
+  // element without element children gives its text in one call, without
+  // wrapping its text nodes, when that text is within the bound.
   const textOf = (node, max) => {
     if (node.nodeType === 3)
       return node.data;
+    if (node.firstElementChild === null) {
+      const text = node.textContent;
+      if (text.length <= max)
+        return text;
+    }
     textOut = '';
     textMax = max;
     walkText(node);
@@ -144,11 +150,24 @@ QString snapshotFunction() {
         return c;
     return null;
   };
+  // Fields that share a parent share what is around them: the walk is made
+  // once per parent.
+  const around = new Map();
   const walkUp = (e) => {
+    const parent = e.parentElement;
+    const known = around.get(parent);
+    if (known !== undefined) {
+      cellAround = known.cell;
+      ddAround = known.dd;
+      labelAround = known.label;
+      setAround = known.set;
+      setDisables = known.disables;
+      return;
+    }
     cellAround = ddAround = labelAround = setAround = null;
     setDisables = false;
     let child = e;
-    for (let p = e.parentElement; p; child = p, p = p.parentElement) {
+    for (let p = parent; p; child = p, p = p.parentElement) {
       const tag = p.localName;
       if (tag === 'td' || tag === 'th') {
         if (!cellAround)
@@ -169,6 +188,8 @@ QString snapshotFunction() {
         break;
       }
     }
+    around.set(parent, { cell: cellAround, dd: ddAround, label: labelAround, set: setAround,
+                         disables: setDisables });
   };
   const legends = new Map();
   const legendOf = () => {
@@ -213,7 +234,7 @@ QString snapshotFunction() {
         continue;
       if (tag === 'input' && s.type === 'hidden')
         continue;
-      if (isControl(s) || holdsControl(s))
+      if (isControl(s, tag) || holdsControl(s))
         return out;
       if (tag === 'label' && s.hasAttribute('for') && s.getAttribute('for') !== ownId)
         return out;
@@ -310,7 +331,7 @@ QString snapshotFunction() {
         continue;
       if (tag === 'input' && s.type === 'hidden')
         continue;
-      if (isControl(s) || tag === 'br' || blocks.has(tag) || holdsControl(s))
+      if (isControl(s, tag) || tag === 'br' || blocks.has(tag) || holdsControl(s))
         break;
       out += ' ' + textOf(s, 80);
     }
@@ -325,9 +346,8 @@ QString snapshotFunction() {
   };
   const canCheck = typeof Element.prototype.checkVisibility === 'function';
   const visibilityTest = { visibilityProperty: true, checkVisibilityCSS: true };
+  // Never asked of a hidden input.
   const visibleOf = (e) => {
-    if (e.localName === 'input' && e.type === 'hidden')
-      return false;
     // No box (display:none here or above), or visibility:hidden.
     if (canCheck)
       return e.checkVisibility(visibilityTest);
@@ -346,11 +366,30 @@ QString snapshotFunction() {
     return out;
   };
 
+  // The attributes read of each field, asked for only when the field has
+  // them: most have a name and little else.
+  let nameAttr, typeAttr, ariaAttr, labelledAttr, titleAttr, placeholderAttr, completeAttr;
+  const readAttributes = (e) => {
+    nameAttr = typeAttr = ariaAttr = labelledAttr = titleAttr = placeholderAttr = completeAttr = null;
+    const present = e.getAttributeNames();
+    for (let k = 0; k < present.length; k++) {
+      switch (present[k]) {
+      case 'name': nameAttr = e.getAttribute('name'); break;
+      case 'type': typeAttr = e.getAttribute('type'); break;
+      case 'aria-label': ariaAttr = e.getAttribute('aria-label'); break;
+      case 'aria-labelledby': labelledAttr = e.getAttribute('aria-labelledby'); break;
+      case 'title': titleAttr = e.getAttribute('title'); break;
+      case 'placeholder': placeholderAttr = e.getAttribute('placeholder'); break;
+      case 'autocomplete': completeAttr = e.getAttribute('autocomplete'); break;
+      }
+    }
+  };
   for (let i = 0; i < n; i++) {
     const e = fields[i];
-    let textEdit, kind;
+    let textEdit, kind, type = '';
     if (e instanceof HTMLInputElement) {
-      textEdit = textTypes.has(e.type);
+      type = e.type;
+      textEdit = textTypes.has(type);
       kind = 0;
     } else if (e instanceof HTMLTextAreaElement) {
       textEdit = true;
@@ -361,11 +400,12 @@ QString snapshotFunction() {
     } else {
       continue;
     }
+    readAttributes(e);
     const id = e.id;
     // A hidden input shows nothing and takes nothing from a person.
-    if (kind === 0 && e.type === 'hidden') {
+    if (type === 'hidden') {
       const owner = e.form;
-      items.push([i, e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', textEdit,
+      items.push([i, e.tagName, nameAttr ?? '', typeAttr ?? '', textEdit,
                   id.slice(0, 200), '', '', '', '', '', '', '', '', -1,
                   e.disabled ? 2 : 0, String(e.value).slice(0, 2000),
                   owner ? formIndex.get(owner) ?? -1 : -1, []]);
@@ -384,8 +424,8 @@ QString snapshotFunction() {
       if (text)
         labels = labels ? labels + ' | ' + text : text;
     }
-    let aria = clean(e.getAttribute('aria-label'), 200);
-    const labelledBy = e.getAttribute('aria-labelledby');
+    let aria = clean(ariaAttr, 200);
+    const labelledBy = labelledAttr;
     if (labelledBy) {
       const text = byIds(labelledBy);
       if (text)
@@ -394,14 +434,14 @@ QString snapshotFunction() {
     const maxLength = kind === 2 ? -1 : e.maxLength;
     const flags = (kind !== 2 && e.readOnly ? 1 : 0) | (e.disabled || setDisables ? 2 : 0) |
                   (visibleOf(e) ? 4 : 0) | (kind === 2 && e.multiple ? 8 : 0);
-    const value = kind === 0 && e.type === 'password' ? '' : String(e.value).slice(0, 2000);
+    const value = type === 'password' ? '' : String(e.value).slice(0, 2000);
     const owner = e.form;
     const form = owner ? formIndex.get(owner) ?? -1 : -1;
-    items.push([i, e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', textEdit,
+    items.push([i, e.tagName, nameAttr ?? '', typeAttr ?? '', textEdit,
                 id.slice(0, 200), labels, aria,
-                clean(e.getAttribute('title'), 200), clean(e.getAttribute('placeholder'), 200),
+                clean(titleAttr, 200), clean(placeholderAttr, 200),
                 captionOf(e), legendOf(), textAfter(e),
-                clean(e.getAttribute('autocomplete'), 100), maxLength >= 0 ? maxLength : -1,
+                clean(completeAttr, 100), maxLength >= 0 ? maxLength : -1,
                 flags, value, form, kind === 2 ? optionsOf(e) : []]);
   }
   return JSON.stringify({ html: true, items: items });
