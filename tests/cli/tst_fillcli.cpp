@@ -170,8 +170,11 @@ void TestFillCli::refusedFieldsAreTold() {
     const Run r = formhawk({QStringLiteral("fill"), QStringLiteral("1"), QStringLiteral("--window"),
                             QStringLiteral("2"), QStringLiteral("--browser"), m_port});
     QCOMPARE(r.exitCode, 0);
+    // The page empties one field; the number field keeps its number rather
+    // than take a text.
     QCOMPARE(r.out, QStringLiteral("Windows processed: 1\nTotal fields filled: 1\n"
-                                   "Fields the pages refused: 1\n"));
+                                   "Fields the pages refused: 1\n"
+                                   "Fields left alone for a reason: 1\n"));
     m_user->closePage(second);
 }
 

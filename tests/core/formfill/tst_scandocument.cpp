@@ -291,10 +291,11 @@ void TestScanDocument::recognitionAndLeftAlone() {
     QCOMPARE(doc->values(), expectedValues);
     QCOMPARE(doc->evidenceAsked, QList<bool>{recognition == Recognition::Smart});
     QCOMPARE(run.state().totalFilled, 1);
-    // The read-only name and the price the record leaves empty.
-    QCOMPARE(run.state().totalLeftAlone, 2);
+    // The read-only name; the price the record leaves empty had nothing to
+    // write and is not counted.
+    QCOMPARE(run.state().totalLeftAlone, 1);
     QCOMPARE(leftAlone.size(), 1);
-    QCOMPARE(leftAlone.first().first().toInt(), 2);
+    QCOMPARE(leftAlone.first().first().toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestScanDocument)
