@@ -37,17 +37,17 @@ struct ElementSnapshot {
     QString title{};        // the title attribute
     QString placeholder{};  // the placeholder attribute
     QString caption{};      // the text a person sees beside it: the cell before it or
-                          // the row's header cell, <dt> for <dd>, the text just before it
+                            // the row's header cell, <dt> for <dd>, the text just before it
     QString legend{};       // the enclosing fieldset's legend
     QString after{};        // the short text just after it (a unit such as "MB")
     QString autocomplete{}; // the autocomplete attribute
-    int maxLength = -1;   // -1: none
+    int maxLength = -1;     // -1: none
     bool readOnly = false;
     bool disabled = false;
-    bool visible = true;  // rendered with a size (not display:none, not hidden)
-    bool multiple = false; // a selection list that takes several options
-    QString value{};         // what the element holds now
-    int form = -1;         // position of its form among the document's forms; -1: none
+    bool visible = true;             // rendered with a size (not display:none, not hidden)
+    bool multiple = false;           // a selection list that takes several options
+    QString value{};                 // what the element holds now
+    int form = -1;                   // position of its form among the document's forms; -1: none
     QList<OptionSnapshot> options{}; // a selection list's options, in order
 };
 

@@ -3,9 +3,9 @@
 // messages, answered from the test by recorded dialogs.
 #include "core/exchange/exchangeflows.h"
 #include "core/records/datafile.h"
+#include "exchangedoubles.h"
 #include "gui/workflowcontroller.h"
 #include "platform/clock.h"
-#include "exchangedoubles.h"
 #include "recordingdialogs.h"
 #include "samplerecords.h"
 #include "testfiles.h"
@@ -25,8 +25,8 @@ QByteArray fixture(const QString& name) {
 }
 
 // A session, recorded dialogs and an export folder around the window's
-// controller, with the window's save question. The save counts its calls and clears the change flag as a
-// real save does, or fails when told to.
+// controller, with the window's save question. The save counts its calls and clears the change flag
+// as a real save does, or fails when told to.
 struct HostFixture : SessionFixture {
     RecordingDialogs dialogs;
     QList<EditorTexts> shown;

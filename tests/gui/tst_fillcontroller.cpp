@@ -4,9 +4,9 @@
 // behind a scripted backend; the chooser and the progress view are doubles.
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/scandocument.h"
+#include "core/records/editingsession.h"
 #include "gui/workflowcontroller.h"
 #include "memorydocument.h"
-#include "core/records/editingsession.h"
 #include "platform/clock.h"
 #include "recordingdialogs.h"
 
