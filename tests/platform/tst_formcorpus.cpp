@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <map>
 
 using namespace formcorpus;
@@ -246,6 +247,22 @@ void TestFormCorpus::cleanupTestCase() {
     for (const auto& [label, score] : m_totals)
         qInfo("[%s] total over %d pages: %s", qPrintable(label), m_pages[label],
               qPrintable(scoreText(score)));
+    // Smart recognition keeps what it reached on this corpus: at least three
+    // in four fields right, at most one in thirty-three wrong, and fewer
+    // fields written that should stay empty than the name rules write.
+    const auto smart = std::find_if(m_totals.cbegin(), m_totals.cend(), [](const auto& entry) {
+        return entry.first.endsWith(QLatin1String("/smart"));
+    });
+    const auto names = std::find_if(m_totals.cbegin(), m_totals.cend(), [](const auto& entry) {
+        return entry.first.endsWith(QLatin1String("/names"));
+    });
+    if (smart == m_totals.cend() || names == m_totals.cend())
+        return;
+    const Score& s = smart->second;
+    QVERIFY2(s.toFill > 0, "no page was scored");
+    QVERIFY2(s.right * 100 >= s.toFill * 75, qPrintable(scoreText(s)));
+    QVERIFY2(s.wrong * 100 <= s.toFill * 3, qPrintable(scoreText(s)));
+    QVERIFY2(s.writtenShouldStay < names->second.writtenShouldStay, qPrintable(scoreText(s)));
 }
 
 QTEST_GUILESS_MAIN(TestFormCorpus)
