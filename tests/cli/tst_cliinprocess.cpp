@@ -70,6 +70,7 @@ struct CommandLine {
         EditorTexts texts;
         texts[Field::ProductName] = QStringLiteral("Hawk Editor");
         texts[Field::DownloadURL1] = QStringLiteral("https://tarnwick.example/hawk.zip");
+        texts[Field::Version] = QStringLiteral("2.0");
         storeEditorTexts(texts, table.at(1), dialogs);
         saveRecords(table, dir.filePath(QStringLiteral("programs.dat")), dialogs);
     }
@@ -109,6 +110,8 @@ private slots:
     void fillChoosesWindows_data();
     void fillChoosesWindows();
     void browserOptionOverridesTheSetting();
+    void explainAndRecognition_data();
+    void explainAndRecognition();
     void importPadUsesTheClockAndAsksWithYes();
     void validateUsesTheCheckerHandedIn();
 };
@@ -195,6 +198,57 @@ void TestCliInProcess::fillChoosesWindows() {
     const Run r = c.run(QStringList{"fill", "1"} + args);
     QCOMPARE(r.code, code);
     QCOMPARE(c.pageValues(), values);
+}
+
+// --explain says per field what a fill would do and why; --recognition
+// chooses the way fields are recognised, over the setting.
+void TestCliInProcess::explainAndRecognition_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("setting"); // "FieldRecognition"
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("lines"); // each must be among the output's lines' parts
+    QTest::newRow("explain, smart by default")
+        << QStringList{"form-fields", "--explain"} << QString() << 0
+        << QStringList{"PRODUCT_NAME", "ProductName", "writes \"Hawk Editor\"",
+                       "left alone: read-only"};
+    QTest::newRow("explain a named record with the name rules")
+        << QStringList{"form-fields", "1", "--explain", "--recognition", "names"} << "Smart" << 0
+        << QStringList{"name: PRODUCT_NAME", "writes \"Hawk Editor\"", "left alone: read-only"};
+    QTest::newRow("explain, no such record")
+        << QStringList{"form-fields", "2", "--explain"} << QString() << 1 << QStringList{};
+    QTest::newRow("a record number without --explain")
+        << QStringList{"form-fields", "1"} << QString() << 2 << QStringList{};
+    QTest::newRow("unknown way of recognising")
+        << QStringList{"fill", "1", "--recognition", "labels"} << QString() << 2 << QStringList{};
+    QTest::newRow("fill with the name rules over the setting")
+        << QStringList{"fill", "1", "--recognition=NAMES"} << "Smart" << 0
+        << QStringList{"Total fields filled: 1", "Fields left alone for a reason: 1"};
+}
+
+void TestCliInProcess::explainAndRecognition() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, setting);
+    QFETCH(int, code);
+    QFETCH(QStringList, lines);
+    CommandLine c;
+    if (!setting.isEmpty())
+        c.settings.values.insert(QStringLiteral("FieldRecognition"), setting);
+    c.pages << productPage();
+    MemoryElement version{QStringLiteral("INPUT"), QStringLiteral("VERSION"),
+                          QStringLiteral("text"), true, QStringLiteral("1.0")};
+    version.readOnly = true;
+    c.pages[0]->elements << version;
+    const Run r = c.run(args);
+    QCOMPARE(r.code, code);
+    for (const QString& part : lines)
+        QVERIFY2(r.out.contains(part), qPrintable(r.out + r.err));
+    if (code == cli::ExitUsage)
+        QVERIFY(r.err.contains(QLatin1String("Try 'formhawk --help'")));
+    // Only a fill writes; the read-only field keeps its value either way.
+    QCOMPARE(c.pages[0]->elements[0].value, args.first() == QLatin1String("fill") && code == 0
+                                                ? QStringLiteral("Hawk Editor")
+                                                : QString());
+    QCOMPARE(c.pages[0]->elements[1].value, QStringLiteral("1.0"));
 }
 
 void TestCliInProcess::browserOptionOverridesTheSetting() {
