@@ -27,6 +27,8 @@ struct LoopbackBrowser {
         server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this] {
             client = server.nextPendingConnection();
+            // The server does not own the sockets it hands out.
+            client->setParent(&server);
             QObject::connect(client, &QWebSocket::textMessageReceived, client,
                              [this](const QString& text) {
                                  received << QJsonDocument::fromJson(text.toUtf8()).object();
