@@ -4,10 +4,8 @@
 #include "core/instancelock.h"
 
 #include "cli/consoledialogs.h"
-#include "core/exchange/csvexport.h"
 #include "core/exchange/exchangeflows.h"
 #include "core/exchange/padreader.h"
-#include "core/exchange/padwriter.h"
 #include "core/exchange/report.h"
 #include "core/records/datafile.h"
 #include "core/settings.h"
@@ -37,11 +35,9 @@ bool isStandardOutput(const QString& path) {
     return path == QLatin1String("-");
 }
 
-bool writeToStandardOutput(const std::function<bool(QIODevice&)>& write) {
+bool writeToStandardOutput(const std::function<bool(QFileDevice&)>& write) {
     QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly))
-        return false;
-    return write(out) && out.flush();
+    return out.open(stdout, QIODevice::WriteOnly) && write(out);
 }
 
 int exportPad(Context& ctx) {
@@ -61,8 +57,8 @@ int exportPad(Context& ctx) {
     }
     const QString path =
         ctx.value(QStringLiteral("o"), padExportFileName(record.text(Field::ProductName)));
-    const bool written = isStandardOutput(path) ? writeToStandardOutput([&](QIODevice& device) {
-        return writePad(record, padmap, device);
+    const bool written = isStandardOutput(path) ? writeToStandardOutput([&](QFileDevice& device) {
+        return writePadFile(record, padmap, device);
     })
                                                 : writePadFile(record, padmap, path);
     if (!written)
@@ -80,10 +76,10 @@ int exportCsv(Context& ctx) {
     if (!loadTable(ctx, table, &code))
         return code;
     const QString path = ctx.value(QStringLiteral("o"), QStringLiteral("products.csv"));
-    const bool written =
-        isStandardOutput(path)
-            ? writeToStandardOutput([&](QIODevice& device) { return writeCsv(table, device); })
-            : writeCsvFile(table, path);
+    const bool written = isStandardOutput(path) ? writeToStandardOutput([&](QFileDevice& device) {
+        return writeCsvFile(table, device);
+    })
+                                                : writeCsvFile(table, path);
     if (!written)
         return ctx.fail(QStringLiteral("Cannot create the CSV file %1.").arg(native(path)));
     if (isStandardOutput(path))
@@ -147,6 +143,11 @@ int importPadCommand(Context& ctx) {
     const PadImport imported = importPad(session, file);
     if (!imported.imported)
         return ctx.fail(tableFullMessage());
+    // The window warns of a platforms list the record cannot keep whole; so
+    // does the command line.
+    if (platformsTooLong(imported.texts))
+        ctx.err << "formhawk: " << terminalText(tooManyPlatformsMessage(), TextShape::Column)
+                << '\n';
     session.storeShown(imported.texts);
     const SaveResult saved = session.save(ctx.dataFilePath());
     if (saved != SaveResult::Saved)

@@ -161,6 +161,15 @@ bool writeCsvFile(const RecordTable& table, const QString& path) {
     return writeExportFile(path, [&](QIODevice& device) { return writeCsv(table, device); });
 }
 
+bool writePadFile(const ProductRecord& record, const QString& padmapUrl, QFileDevice& device,
+                  const QLocale& locale) {
+    return writePad(record, padmapUrl, device, locale) && device.flush();
+}
+
+bool writeCsvFile(const RecordTable& table, QFileDevice& device) {
+    return writeCsv(table, device) && device.flush();
+}
+
 PadFileContent readPadFile(const QString& path) {
     PadFileContent content;
     if (!QFileInfo::exists(path))

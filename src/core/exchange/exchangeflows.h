@@ -12,6 +12,7 @@
 #include <functional>
 
 class Clock;
+class QFileDevice;
 class QIODevice;
 
 // How an exchange command of a front end ended.
@@ -65,6 +66,12 @@ bool writePadFile(const ProductRecord& record, const QString& padmapUrl, const Q
 
 // Writes every record of `table` as one CSV file at `path`.
 bool writeCsvFile(const RecordTable& table, const QString& path);
+
+// The same two exports into a device already open for writing (standard
+// output): the bytes go out as they are made, nothing is replaced.
+bool writePadFile(const ProductRecord& record, const QString& padmapUrl, QFileDevice& device,
+                  const QLocale& locale = QLocale());
+bool writeCsvFile(const RecordTable& table, QFileDevice& device);
 
 // A PAD file read for import.
 struct PadFileContent {
