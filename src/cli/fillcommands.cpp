@@ -259,7 +259,7 @@ int explainFields(Context& ctx, Session& s, int position, const EditorTexts& tex
         return ctx.fail(snapshot.error.isEmpty() ? QStringLiteral("The page could not be read.")
                                                  : snapshot.error);
     const QList<formfill::FieldDecision> decisions =
-        formfill::decideFields(snapshot, formfill::fillValues(texts), recognition);
+        formfill::decideFields(snapshot, formfill::fillTexts(texts, QLocale()), recognition);
     ctx.out << terminalText(formfill::explainDecisions(snapshot, decisions), TextShape::Lines);
     ctx.out.flush();
     return ExitOk;

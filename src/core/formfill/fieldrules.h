@@ -109,7 +109,9 @@ QString fieldValue(FieldKind kind, const QString& tag, const EditorTexts& texts)
 // format, or empty text for 0 ("no date").
 QString fileDateText(double days, const QLocale& locale);
 
-// The editor texts with the date control's text put into FileDate.
+// Every text the fill writes: the editor texts with the date control's text
+// (in `locale`'s short format, empty for no date) put into FileDate. The
+// window and the command line both fill through this.
 EditorTexts fillTexts(EditorTexts texts, const QLocale& locale);
 
 } // namespace formfill

@@ -39,10 +39,6 @@ std::function<void()> onceWithin(QObject* context, int timeoutMs, std::function<
 
 } // namespace
 
-EditorTexts fillValues(const EditorTexts& editorTexts, const QLocale& locale) {
-    return fillTexts(editorTexts, locale);
-}
-
 void refreshWindowList(BrowserWindowList& windows, QObject* context, int timeoutMs,
                        std::function<void()> done) {
     windows.refresh(onceWithin(context, timeoutMs, std::move(done)));
@@ -52,7 +48,7 @@ FillSession::FillSession(BrowserWindowList& windows, const QList<int>& positions
                          const EditorTexts& editorTexts, const FillSettings& settings,
                          const QLocale& locale, QObject* parent)
     : QObject(parent)
-    , m_run(chosenDocuments(windows, positions), fillValues(editorTexts, locale), settings) {
+    , m_run(chosenDocuments(windows, positions), fillTexts(editorTexts, locale), settings) {
     for (int position : positions) {
         if (position < 0 || position >= windows.count())
             continue;

@@ -32,12 +32,6 @@ struct WindowFillResult {
     QString error;   // with Failed, in plain words
 };
 
-// Every text the fill writes, made from the editor's texts (the product's
-// values, FileDate as a day count): the file date as the date editor shows
-// it in `locale`'s short format, empty for no date. The window and the
-// command line both fill through this.
-EditorTexts fillValues(const EditorTexts& editorTexts, const QLocale& locale = QLocale());
-
 // Brings the titles and addresses of `windows` up to date (they change
 // without an event), then calls `done` once: when the browser has answered,
 // or after `timeoutMs` at the latest. Nothing runs when `context` is gone.
@@ -52,7 +46,7 @@ class FillSession : public QObject {
     Q_OBJECT
 public:
     // The windows at `positions` of `windows` (ascending), filled from
-    // `editorTexts` (see fillValues). The pages are taken when the session
+    // `editorTexts` (see fillTexts). The pages are taken when the session
     // is made: a window that moves in the list later keeps its page.
     FillSession(BrowserWindowList& windows, const QList<int>& positions,
                 const EditorTexts& editorTexts, const FillSettings& settings,

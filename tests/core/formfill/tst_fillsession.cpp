@@ -196,7 +196,7 @@ void TestFillSession::valuesCarryTheDateAsShown() {
     QFETCH(QString, text);
     EditorTexts texts = sampleTexts();
     texts.fileDate = days;
-    const EditorTexts values = fillValues(texts, locale);
+    const EditorTexts values = fillTexts(texts, locale);
     QCOMPARE(values[Field::FileDate], text);
     QCOMPARE(values[Field::ProductName], QStringLiteral("Hawk Editor"));
 }
