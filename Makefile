@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 BROWSER ?= chromium
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFORMHAWK_WERROR=ON
 
-.PHONY: all deps configure build run test sanitize-test fuzz bench bench-startup demo screenshots package format clean
+.PHONY: all deps configure build program run test sanitize-test fuzz bench bench-startup demo screenshots package format clean
 
 all: build
 
@@ -15,10 +15,15 @@ deps:
 configure: deps
 	@if [ ! -f $(BUILD)/build.ninja ]; then cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS); fi
 
+# Everything: the program, the tests and the benchmarks.
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone (what `make run` and `make demo` need): no test is built.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target formhawk
+
+run: program
 	$(BUILD)/src/formhawk
 
 test: build
@@ -61,7 +66,7 @@ bench: build
 bench-startup: build
 	$(BUILD)/bench/formhawk_startupbench $(BUILD)/src/formhawk $(BUILD)/bench/formhawk_emptywindow
 
-demo: build
+demo: program
 	BUILD=$(BUILD) BROWSER=$(BROWSER) scripts/demo
 
 screenshots: build
