@@ -3,7 +3,7 @@
 #         -P CheckLayerIncludes.cmake
 # Every file under src/<layer>/ may include project headers only from the
 # layers listed for it below, and files under src/core/ may include Qt
-# headers only from QtCore and QtNetwork (the folders in QT_MODULE_DIRS).
+# headers only from QtCore, QtNetwork and QtSql (the folders in QT_MODULE_DIRS).
 # Prints one line per violation and fails when there is any.
 cmake_minimum_required(VERSION 3.25)
 
@@ -82,7 +82,7 @@ foreach(file IN LISTS files)
             endif()
             if(NOT found)
                 math(EXPR violations "${violations} + 1")
-                message("${file}: includes <${header}>, which is not a QtCore or QtNetwork header")
+                message("${file}: includes <${header}>, which is not a QtCore, QtNetwork or QtSql header")
             endif()
         endif()
     endforeach()

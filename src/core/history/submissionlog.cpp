@@ -1,0 +1,399 @@
+#include "core/history/submissionlog.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+#include <QVariant>
+
+namespace {
+
+// Every schema step, in order; step i brings user_version from i to i + 1.
+// A step is never changed once released: a new one is added instead.
+const QList<QStringList>& migrations() {
+    static const QList<QStringList> steps{
+        {
+            QStringLiteral("CREATE TABLE products ("
+                           " id INTEGER PRIMARY KEY,"
+                           " identity TEXT NOT NULL UNIQUE,"
+                           " name TEXT NOT NULL UNIQUE,"
+                           " created TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE fills ("
+                           " id INTEGER PRIMARY KEY,"
+                           " product INTEGER NOT NULL REFERENCES products(id),"
+                           " filled_at TEXT NOT NULL,"
+                           " product_name TEXT NOT NULL,"
+                           " version TEXT NOT NULL,"
+                           " browser TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE pages ("
+                           " id INTEGER PRIMARY KEY,"
+                           " fill INTEGER NOT NULL REFERENCES fills(id),"
+                           " host TEXT NOT NULL,"
+                           " address TEXT NOT NULL,"
+                           " title TEXT NOT NULL,"
+                           " filled INTEGER NOT NULL,"
+                           " refused INTEGER NOT NULL,"
+                           " left_alone INTEGER NOT NULL)"),
+            QStringLiteral("CREATE INDEX fills_by_product ON fills(product, filled_at)"),
+            QStringLiteral("CREATE INDEX pages_by_fill ON pages(fill)"),
+        },
+    };
+    return steps;
+}
+
+QString connectionName() {
+    static QAtomicInteger<int> next;
+    return QStringLiteral("formhawk-submissions-%1").arg(next.fetchAndAddRelaxed(1));
+}
+
+// SQLite's own result codes, as Qt reports them.
+bool isDamaged(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("26") /* not a database */ ||
+           code == QLatin1String("11") /* corrupt */;
+}
+
+QString describe(const QSqlError& error) {
+    QString text = error.driverText();
+    const QString database = error.databaseText();
+    if (!database.isEmpty() && database != text)
+        text = text.isEmpty() ? database : text + QStringLiteral(": ") + database;
+    return text.isEmpty() ? QStringLiteral("unknown error") : text;
+}
+
+QString stamp(const QDateTime& when) {
+    return when.toUTC().toString(Qt::ISODateWithMs);
+}
+
+} // namespace
+
+SubmissionLog::SubmissionLog(const QString& folder)
+    : m_path(QDir(folder).filePath(QString::fromLatin1(FileName))) {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        m_openError = QStringLiteral("The submission record could not be opened: the SQLite "
+                                     "driver of Qt is not installed (libqt6sql6-sqlite).");
+        return;
+    }
+    if (openAt(m_path))
+        return;
+    const QString reason = m_lastError;
+    if (m_setAside.isEmpty()) {
+        m_openError = QStringLiteral("The submission record could not be opened: %1").arg(reason);
+        return;
+    }
+    // A damaged file was set aside: start again with an empty record.
+    if (openAt(m_path)) {
+        m_openError = QStringLiteral("The submission record could not be opened: %1. It was "
+                                     "kept as %2 and a new, empty record was started.")
+                          .arg(reason, QDir::toNativeSeparators(m_setAside));
+        return;
+    }
+    m_openError = QStringLiteral("The submission record could not be opened: %1").arg(m_lastError);
+}
+
+SubmissionLog::~SubmissionLog() {
+    closeConnection();
+}
+
+void SubmissionLog::closeConnection() {
+    if (m_connection.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+    m_connection.clear();
+}
+
+bool SubmissionLog::openAt(const QString& path) {
+    const QString name = connectionName();
+    bool damaged = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        // A second program reading at the same moment waits a little
+        // instead of failing at once.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!db.open()) {
+            m_lastError = describe(db.lastError());
+        } else {
+            m_connection = name;
+            QSqlQuery check(db);
+            if (!check.exec(QStringLiteral("PRAGMA quick_check")) || !check.next()) {
+                damaged = isDamaged(check.lastError());
+                m_lastError = describe(check.lastError());
+            } else if (check.value(0).toString() != QLatin1String("ok")) {
+                damaged = true;
+                m_lastError =
+                    QStringLiteral("the file is damaged (%1)").arg(check.value(0).toString());
+            } else {
+                check.finish();
+                if (migrate())
+                    return true;
+            }
+        }
+    }
+    closeConnection();
+    if (m_connection.isEmpty())
+        QSqlDatabase::removeDatabase(name);
+    if (damaged && m_setAside.isEmpty()) {
+        const QString aside =
+            path + QStringLiteral(".damaged-") +
+            QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        if (QFile::rename(path, aside)) {
+            m_setAside = aside;
+            for (const char* suffix : {"-wal", "-shm"}) {
+                const QString extra = path + QLatin1String(suffix);
+                if (QFileInfo::exists(extra))
+                    QFile::rename(extra, aside + QLatin1String(suffix));
+            }
+        }
+    }
+    return false;
+}
+
+bool SubmissionLog::migrate() {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    auto fail = [&](const QSqlQuery& failed) {
+        m_lastError = describe(failed.lastError());
+        return false;
+    };
+    // Write-ahead logging: a reader never waits for a writer, and a write
+    // cut short by a crash is rolled back on the next open.
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        return fail(q);
+    q.finish();
+    if (!q.exec(QStringLiteral("PRAGMA foreign_keys=ON")))
+        return fail(q);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return fail(q);
+    const int version = q.value(0).toInt();
+    q.finish();
+    if (version > SchemaVersion) {
+        m_lastError = QStringLiteral("it was written by a newer Formhawk (schema %1; this one "
+                                     "knows %2)")
+                          .arg(version)
+                          .arg(SchemaVersion);
+        return false;
+    }
+    for (int step = version; step < SchemaVersion; ++step) {
+        if (!db.transaction())
+            return fail(q);
+        for (const QString& statement : migrations().at(step)) {
+            if (!q.exec(statement)) {
+                m_lastError = describe(q.lastError());
+                db.rollback();
+                return false;
+            }
+        }
+        if (!q.exec(QStringLiteral("PRAGMA user_version=%1").arg(step + 1)) || !db.commit()) {
+            m_lastError = describe(q.lastError().isValid() ? q.lastError() : db.lastError());
+            db.rollback();
+            return false;
+        }
+    }
+    return true;
+}
+
+qint64 SubmissionLog::productId(const QString& name, bool create) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT id FROM products WHERE name = ?"));
+    q.addBindValue(name);
+    if (!q.exec()) {
+        m_lastError = describe(q.lastError());
+        return -1;
+    }
+    if (q.next())
+        return q.value(0).toLongLong();
+    if (!create)
+        return 0;
+    QSqlQuery insert(db);
+    insert.prepare(
+        QStringLiteral("INSERT INTO products (identity, name, created) VALUES (?, ?, ?)"));
+    insert.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    insert.addBindValue(name);
+    insert.addBindValue(stamp(QDateTime::currentDateTimeUtc()));
+    if (!insert.exec()) {
+        m_lastError = describe(insert.lastError());
+        return -1;
+    }
+    return insert.lastInsertId().toLongLong();
+}
+
+bool SubmissionLog::record(const Fill& fill) {
+    if (!isOpen()) {
+        m_lastError = m_openError;
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction()) {
+        m_lastError = describe(db.lastError());
+        return false;
+    }
+    auto abandon = [&](const QSqlQuery& failed) {
+        m_lastError = describe(failed.lastError());
+        db.rollback();
+        return false;
+    };
+    const qint64 product = productId(fill.productName, true);
+    if (product < 0) {
+        db.rollback();
+        return false;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO fills (product, filled_at, product_name, version, "
+                             "browser) VALUES (?, ?, ?, ?, ?)"));
+    q.addBindValue(product);
+    q.addBindValue(stamp(fill.when.isValid() ? fill.when : QDateTime::currentDateTimeUtc()));
+    q.addBindValue(fill.productName);
+    q.addBindValue(fill.version);
+    q.addBindValue(fill.browser);
+    if (!q.exec())
+        return abandon(q);
+    const qint64 fillId = q.lastInsertId().toLongLong();
+    QSqlQuery page(db);
+    page.prepare(QStringLiteral("INSERT INTO pages (fill, host, address, title, filled, "
+                                "refused, left_alone) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (const Page& p : fill.pages) {
+        page.addBindValue(fillId);
+        page.addBindValue(siteOfAddress(p.address));
+        page.addBindValue(p.address);
+        page.addBindValue(p.title);
+        page.addBindValue(p.filled);
+        page.addBindValue(p.refused);
+        page.addBindValue(p.leftAlone);
+        if (!page.exec())
+            return abandon(page);
+    }
+    if (!db.commit()) {
+        m_lastError = describe(db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+QList<SubmissionLog::Site> SubmissionLog::sites(const QString& productName,
+                                                const QString& currentVersion) const {
+    QList<Site> result;
+    if (!isOpen())
+        return result;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT pages.host, pages.address, pages.title, fills.version, fills.browser, "
+        "fills.filled_at, pages.filled, pages.refused, pages.left_alone, fills.product_name "
+        "FROM pages JOIN fills ON pages.fill = fills.id JOIN products ON fills.product = "
+        "products.id WHERE products.name = ? ORDER BY fills.filled_at DESC, pages.id DESC"));
+    q.addBindValue(productName);
+    if (!q.exec()) {
+        m_lastError = describe(q.lastError());
+        return result;
+    }
+    QSet<QString> seen;
+    while (q.next()) {
+        const QString host = q.value(0).toString();
+        if (seen.contains(host))
+            continue;
+        seen.insert(host);
+        Site s;
+        s.host = host;
+        s.address = q.value(1).toString();
+        s.title = q.value(2).toString();
+        s.version = q.value(3).toString();
+        s.browser = q.value(4).toString();
+        s.when = QDateTime::fromString(q.value(5).toString(), Qt::ISODateWithMs);
+        s.filled = q.value(6).toInt();
+        s.refused = q.value(7).toInt();
+        s.leftAlone = q.value(8).toInt();
+        s.productName = q.value(9).toString();
+        s.outdated = isOlderVersion(s.version, currentVersion);
+        result << s;
+    }
+    return result;
+}
+
+QStringList SubmissionLog::productNames() const {
+    QStringList names;
+    if (!isOpen())
+        return names;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT name FROM products ORDER BY name"))) {
+        m_lastError = describe(q.lastError());
+        return names;
+    }
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+bool SubmissionLog::renameProduct(const QString& oldName, const QString& newName) {
+    if (!isOpen() || oldName == newName)
+        return isOpen();
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    // When the new name already has a history of its own, both stay apart.
+    q.prepare(QStringLiteral("UPDATE products SET name = ? WHERE name = ? AND NOT EXISTS "
+                             "(SELECT 1 FROM products WHERE name = ?)"));
+    q.addBindValue(newName);
+    q.addBindValue(oldName);
+    q.addBindValue(newName);
+    if (!q.exec()) {
+        m_lastError = describe(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool isOlderVersion(const QString& a, const QString& b) {
+    if (b.trimmed().isEmpty())
+        return false; // nothing to be behind
+    if (a.trimmed().isEmpty())
+        return true;
+    static const QRegularExpression number(QStringLiteral("\\d+"));
+    auto parts = [](const QString& v) {
+        QList<qulonglong> out;
+        auto it = number.globalMatch(v);
+        while (it.hasNext())
+            out << it.next().captured(0).left(18).toULongLong();
+        return out;
+    };
+    const QList<qulonglong> pa = parts(a);
+    const QList<qulonglong> pb = parts(b);
+    // Without numbers to compare, any other version counts as older.
+    if (pa.isEmpty() || pb.isEmpty())
+        return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) != 0;
+    const qsizetype n = qMax(pa.size(), pb.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const qulonglong x = i < pa.size() ? pa[i] : 0;
+        const qulonglong y = i < pb.size() ? pb[i] : 0;
+        if (x != y)
+            return x < y;
+    }
+    return false;
+}
+
+QString siteOfAddress(const QString& address) {
+    QString host = QUrl(address).host().toLower();
+    if (host.isEmpty()) {
+        const QUrl url(address);
+        if (url.isLocalFile())
+            return QStringLiteral("(file)");
+        return address.section(QLatin1Char('/'), 0, 0).toLower();
+    }
+    if (host.startsWith(QLatin1String("www.")))
+        host.remove(0, 4);
+    return host;
+}

@@ -1,0 +1,104 @@
+// The record of submissions: which page of which site was filled with which
+// product and version, when, in which browser, and how it went. Kept in an
+// SQLite database (formhawk.db) beside programs.dat, with a versioned schema
+// that is brought up to date when it is opened.
+//
+// A product is known by an identity of its own (a random id kept in the
+// database), looked up by the product's name: sorting the catalogue changes
+// nothing, re-importing a PAD file of the same product finds the same
+// identity, a rename moves the identity to the new name, and a deleted
+// product keeps its history.
+//
+// The database never stands in the way of the catalogue: when it cannot be
+// opened, the log says why once (openError) and records nothing; a file
+// that is not a database is set aside under a new name and a new one made.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class SubmissionLog {
+public:
+    static constexpr const char* FileName = "formhawk.db";
+    // The schema version the program writes (PRAGMA user_version).
+    static constexpr int SchemaVersion = 1;
+
+    // One filled page.
+    struct Page {
+        QString address;
+        QString title;
+        int filled = 0;
+        int refused = 0;
+        int leftAlone = 0;
+    };
+    // One fill: a product's record at that moment, into one or more pages.
+    struct Fill {
+        QDateTime when;
+        QString productName;
+        QString version;
+        QString browser;
+        QList<Page> pages;
+    };
+    // The last submission of a product to one site.
+    struct Site {
+        QString productName; // as it was called at that fill
+        QString host;
+        QString address;
+        QString title;
+        QString version;
+        QString browser;
+        QDateTime when;
+        int filled = 0;
+        int refused = 0;
+        int leftAlone = 0;
+        bool outdated = false; // the version sent is older than the record's
+    };
+
+    // Opens (or creates) formhawk.db in `folder`. Check isOpen().
+    explicit SubmissionLog(const QString& folder);
+    ~SubmissionLog();
+    SubmissionLog(const SubmissionLog&) = delete;
+    SubmissionLog& operator=(const SubmissionLog&) = delete;
+
+    bool isOpen() const { return !m_connection.isEmpty(); }
+    // Why the record could not be opened, as the user should read it; empty
+    // when it is open. Also says where a damaged file was set aside.
+    QString openError() const { return m_openError; }
+    // Where a damaged database was moved to, when that happened on opening.
+    QString setAsidePath() const { return m_setAside; }
+    QString path() const { return m_path; }
+
+    // Records one fill, all its pages in one transaction. False (with
+    // lastError) when nothing could be written.
+    bool record(const Fill& fill);
+    QString lastError() const { return m_lastError; }
+
+    // The last submission to each site of the product now called
+    // `productName`, newest first; `currentVersion` marks the outdated ones.
+    QList<Site> sites(const QString& productName, const QString& currentVersion) const;
+    // The names of every product with a history, current names first.
+    QStringList productNames() const;
+
+    // The catalogue renamed a product: its history follows the new name.
+    bool renameProduct(const QString& oldName, const QString& newName);
+
+private:
+    bool openAt(const QString& path);
+    void closeConnection();
+    bool migrate();
+    qint64 productId(const QString& name, bool create);
+
+    QString m_path;
+    QString m_connection;
+    QString m_openError;
+    QString m_setAside;
+    mutable QString m_lastError;
+};
+
+// Whether version `a` is older than `b`, comparing their numbers part by
+// part ("1.9" < "1.10" < "2.0"); an empty version is older than any other.
+bool isOlderVersion(const QString& a, const QString& b);
+
+// The site of an address: its host in lower case, without a leading "www.".
+QString siteOfAddress(const QString& address);
