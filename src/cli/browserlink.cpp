@@ -30,6 +30,8 @@ public:
 
     bool sessionTaken() const override { return m_browser.sessionTaken(); }
 
+    QString browserName() const override { return m_browser.browserName(); }
+
     void callInPage(const QString& targetId, const QString& function, const QString& argument,
                     std::function<void(bool, QString)> done) override {
         m_browser.callInPage(targetId, function, argument, std::move(done));

@@ -26,6 +26,9 @@ public:
                          std::function<void(bool ready, const QString& reason)> done) = 0;
     // Firefox refused the connection: another program holds its one session.
     virtual bool sessionTaken() const = 0;
+    // The kind of browser connected ("Chromium", "Firefox"), for the record
+    // of submissions; empty when it is not known.
+    virtual QString browserName() const { return {}; }
     // Calls `function` with `argument` in the page; `done` gets whether it
     // ran and its result text (the reason when it did not).
     virtual void callInPage(const QString& targetId, const QString& function,

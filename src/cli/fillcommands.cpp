@@ -9,6 +9,7 @@
 #include "core/formfill/fielddecision.h"
 #include "core/formfill/fillsession.h"
 #include "core/formfill/fillsettings.h"
+#include "core/history/submissionlog.h"
 #include "core/instancelock.h"
 #include "core/records/datafile.h"
 #include "core/settings.h"
@@ -222,6 +223,21 @@ int fill(Context& ctx) {
         return code;
 
     formfill::FillSession session(s->windows, chosen, recordToEditorTexts(table.at(n)), settings);
+    // The record of submissions never stops a fill: what goes wrong with it
+    // is said on the error stream. Only the holder of the data folder's
+    // lock writes it, so a running window keeps it to itself.
+    std::unique_ptr<SubmissionLog> log;
+    const auto lock = formhawkLock(ctx.dataDir);
+    if (lock->tryLock(0)) {
+        log = std::make_unique<SubmissionLog>(ctx.dataDir);
+        if (!log->openError().isEmpty())
+            ctx.err << log->openError() << '\n';
+        if (log->isOpen())
+            session.recordInto(log.get(), s->browser->browserName());
+    } else {
+        ctx.err << "The fill is not recorded in the submissions: another Formhawk program is "
+                   "using this data folder.\n";
+    }
     const bool inTime = awaitAnswer(FillTimeoutMs, [&](const std::function<void()>& done) {
         QObject::connect(&session, &formfill::FillSession::finished, done);
         session.start();
@@ -231,6 +247,8 @@ int fill(Context& ctx) {
             if (!session.bringFilledWindowToFront(done))
                 done();
         });
+    if (!session.recordError().isEmpty())
+        ctx.err << session.recordError() << '\n';
     return reportFill(ctx, session, inTime);
 }
 

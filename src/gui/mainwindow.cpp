@@ -11,6 +11,7 @@
 #include "core/exchange/report.h"
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/fielddecision.h"
+#include "core/history/submissionlog.h"
 #include "core/messages.h"
 #include "core/records/datafile.h"
 #include "core/records/datafolder.h"
@@ -26,6 +27,7 @@
 #include "gui/padfilesdialog.h"
 #include "gui/plaintext.h"
 #include "gui/reportmessagewindow.h"
+#include "gui/submissionswindow.h"
 #include "gui/windowselectiondialog.h"
 #include "gui/workflowcontroller.h"
 #include "platform/browsersession.h"
@@ -38,6 +40,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -113,6 +117,11 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent)
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Formhawk"));
     buildWindow();
+    // A renamed product keeps its record of submissions.
+    m_session.setRenamedHandler([this](const QString& oldName, const QString& newName) {
+        if (SubmissionLog* log = submissionLog(false))
+            log->renameProduct(oldName, newName);
+    });
     // Sees every event of every widget first, as key preview does: keys,
     // clicks, focus changes and hints of this window are handled there.
     qApp->installEventFilter(this);
@@ -273,6 +282,8 @@ void MainWindow::buildWindow() {
             this, &MainWindow::exportCsv);
     connect(m_miscMenu->addAction(QStringLiteral("Open browser for form filling")),
             &QAction::triggered, this, &MainWindow::openBrowserForFilling);
+    connect(m_miscMenu->addAction(QStringLiteral("Submissions")), &QAction::triggered, this,
+            &MainWindow::showSubmissions);
     connect(fillButton, &QPushButton::clicked, this, &MainWindow::fill);
     connect(padButton, &QPushButton::clicked, this, &MainWindow::showPadFiles);
     connect(reportButton, &QPushButton::clicked, this, &MainWindow::copyReport);
@@ -701,6 +712,10 @@ void MainWindow::makeWorkflows() {
         return m_services.browser && m_services.browser->isConnected();
     };
     fill.openBrowser = [this] { openBrowserForFilling(); };
+    fill.submissionLog = [this] { return submissionLog(); };
+    fill.browserName = [this] {
+        return m_services.browser ? m_services.browser->browserName() : QString();
+    };
     m_workflows = new WorkflowController(std::move(host), std::move(fill), this);
     // The program list stays still while a fill reads the editor.
     connect(m_workflows, &WorkflowController::fillStarted, this,
@@ -998,4 +1013,35 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+SubmissionLog* MainWindow::submissionLog(bool create) {
+    if (m_dataFolder.isEmpty())
+        return nullptr;
+    if (!m_submissionLogTried) {
+        if (!create &&
+            !QFileInfo::exists(
+                QDir(m_dataFolder).filePath(QString::fromLatin1(SubmissionLog::FileName))))
+            return nullptr;
+        m_submissionLogTried = true;
+        m_submissionLog = std::make_unique<SubmissionLog>(m_dataFolder);
+        // Said once; filling and editing go on either way.
+        if (!m_submissionLog->openError().isEmpty())
+            showMessage(m_services.dialogs, m_submissionLog->openError());
+    }
+    return m_submissionLog && m_submissionLog->isOpen() ? m_submissionLog.get() : nullptr;
+}
+
+void MainWindow::showSubmissions() {
+    const EditorTexts texts = editorTexts();
+    const QString name = texts[Field::ProductName];
+    const QString version = texts[Field::Version];
+    SubmissionLog* log = submissionLog(false);
+    if (!m_submissionsWindow)
+        m_submissionsWindow = new SubmissionsWindow(m_services.dialogs, m_services.shell, this);
+    m_submissionsWindow->showSites(name, version,
+                                   log ? log->sites(name, version) : QList<SubmissionLog::Site>{});
+    m_submissionsWindow->show();
+    m_submissionsWindow->raise();
+    m_submissionsWindow->activateWindow();
 }

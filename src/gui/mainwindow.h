@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <memory>
 
 class Clipboard;
 class DateEdit;
@@ -26,6 +27,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class ReportMessageWindow;
+class SubmissionLog;
+class SubmissionsWindow;
 class WindowSelectionDialog;
 class FillProgressWindow;
 namespace formfill {
@@ -95,6 +98,13 @@ public:
 
     formfill::BrowserWindowList& browserWindows() { return *m_browserWindows; }
 
+    // The record of submissions of the data folder, opened on first use;
+    // none when it cannot be opened (the user is told once). With
+    // `create` false, none either while the data folder has none yet.
+    SubmissionLog* submissionLog(bool create = true);
+    // Misc > "Submissions": the sites the shown product was filled into.
+    void showSubmissions();
+
     // Brings the window to the front, restoring it when minimised.
     void bringToFront();
 
@@ -155,6 +165,9 @@ private:
 
     MainWindowServices m_services;
     EditingSession m_session;
+    std::unique_ptr<SubmissionLog> m_submissionLog;
+    bool m_submissionLogTried = false;
+    SubmissionsWindow* m_submissionsWindow = nullptr;
     Settings m_settings;
     QString m_dataFolder;
     QString m_dataFilePath;

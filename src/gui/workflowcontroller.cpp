@@ -166,6 +166,8 @@ void WorkflowController::chooseAndFill() {
     const EditorTexts texts = m_host.editorTexts ? m_host.editorTexts() : EditorTexts{};
     m_session =
         new formfill::FillSession(windows, choice.positions, texts, settings, QLocale(), this);
+    if (SubmissionLog* log = m_fill.submissionLog ? m_fill.submissionLog() : nullptr)
+        m_session->recordInto(log, m_fill.browserName ? m_fill.browserName() : QString());
     FillProgressView* progress = m_fill.progress;
     m_showProgress = settings.showFillProgress;
     if (progress && m_showProgress) {
@@ -213,6 +215,8 @@ void WorkflowController::endFill() {
     if (m_session) {
         if (m_session->failed())
             error = m_session->error();
+        else
+            error = m_session->recordError();
         m_session->deleteLater();
         m_session = nullptr;
     }

@@ -20,6 +20,7 @@
 class Clock;
 class Dialogs;
 class RecordTable;
+class SubmissionLog;
 
 namespace formfill {
 class BrowserWindowList;
@@ -97,6 +98,10 @@ struct FillFrontEnd {
     std::function<bool()> browserConnected;
     // Starts a browser of the program's own.
     std::function<void()> openBrowser;
+    // The record of submissions each fill goes into (none: not recorded),
+    // and the name of the browser filled.
+    std::function<SubmissionLog*()> submissionLog;
+    std::function<QString()> browserName;
 };
 
 // The question that offers to start a browser when none is connected.

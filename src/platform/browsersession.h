@@ -26,6 +26,9 @@ public:
     // `dataFolder`, then the usual places) and connects to it.
     virtual void start(const QString& endpoint, const QString& dataFolder) = 0;
     virtual bool isConnected() const = 0;
+    // The kind of browser connected ("Chromium", "Firefox"); empty when
+    // none is.
+    virtual QString browserName() const { return {}; }
 
     // Starts a browser of the program's own (`choice`), on its profile in
     // `dataFolder`, and connects to it once it is up; `failed` gets the

@@ -13,6 +13,9 @@
 #include "testfiles.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -114,6 +117,7 @@ private slots:
     void explainAndRecognition();
     void importPadUsesTheClockAndAsksWithYes();
     void validateUsesTheCheckerHandedIn();
+    void fillsAreRecordedAndListed();
 };
 
 // The same option is accepted in both spellings by every command that
@@ -297,4 +301,50 @@ void TestCliInProcess::validateUsesTheCheckerHandedIn() {
 }
 
 QTEST_GUILESS_MAIN(TestCliInProcess)
+// Every fill goes into the record of submissions; `submissions` lists the
+// last version each site got and which sites are behind the record.
+void TestCliInProcess::fillsAreRecordedAndListed() {
+    CommandLine c;
+    c.pages << productPage() << productPage() << productPage();
+    QCOMPARE(c.run({"fill", "1", "--window", "1", "--window", "3"}).code, cli::ExitOk);
+    Run r = c.run({"submissions", "1", "--json"});
+    QCOMPARE(r.code, cli::ExitOk);
+    QJsonArray rows = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    QCOMPARE(rows.size(), 2);
+    QStringList sites;
+    for (const QJsonValue& row : rows) {
+        sites << row[QLatin1String("site")].toString();
+        QCOMPARE(row[QLatin1String("version")].toString(), QStringLiteral("2.0"));
+        QCOMPARE(row[QLatin1String("product")].toString(), QStringLiteral("Hawk Editor"));
+        QCOMPARE(row[QLatin1String("filled")].toInt(), 1);
+        QCOMPARE(row[QLatin1String("outdated")].toBool(), false);
+    }
+    sites.sort();
+    QCOMPARE(sites, (QStringList{"page0", "page2"}));
+
+    // A new version of the product, sent to one site only.
+    {
+        RecordTable table;
+        RecordingDialogs dialogs;
+        QCOMPARE(loadRecords(table, c.dir.filePath("programs.dat"), dialogs).loaded, 1);
+        EditorTexts texts = recordToEditorTexts(table.at(1));
+        texts[Field::Version] = QStringLiteral("2.1");
+        storeEditorTexts(texts, table.at(1), dialogs);
+        QVERIFY(saveRecords(table, c.dir.filePath("programs.dat"), dialogs));
+    }
+    QCOMPARE(c.run({"fill", "1", "--window", "3"}).code, cli::ExitOk);
+    r = c.run({"submissions", "--outdated"});
+    QCOMPARE(r.code, cli::ExitOk);
+    QVERIFY2(r.out.contains("Hawk Editor 2.1 (record 1): 1 site(s), 1 with an older version"),
+             qPrintable(r.out));
+    QVERIFY2(r.out.contains("page0\t2.0 (older)\tfilled 1, refused 0, left alone 0\thttps://page0"),
+             qPrintable(r.out));
+    QVERIFY2(!r.out.contains("page2"), qPrintable(r.out));
+    rows = QJsonDocument::fromJson(c.run({"submissions", "1", "--json"}).out.toUtf8()).array();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0][QLatin1String("site")].toString(), QStringLiteral("page2")); // newest first
+    QCOMPARE(rows[0][QLatin1String("version")].toString(), QStringLiteral("2.1"));
+    QCOMPARE(rows[1][QLatin1String("outdated")].toBool(), true);
+}
+
 #include "tst_cliinprocess.moc"

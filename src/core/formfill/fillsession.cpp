@@ -2,6 +2,7 @@
 
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/fieldrules.h"
+#include "core/history/submissionlog.h"
 
 #include <QTimer>
 #include <memory>
@@ -48,7 +49,9 @@ FillSession::FillSession(BrowserWindowList& windows, const QList<int>& positions
                          const EditorTexts& editorTexts, const FillSettings& settings,
                          const QLocale& locale, QObject* parent)
     : QObject(parent)
-    , m_run(chosenDocuments(windows, positions), fillTexts(editorTexts, locale), settings) {
+    , m_run(chosenDocuments(windows, positions), fillTexts(editorTexts, locale), settings)
+    , m_productName(editorTexts[Field::ProductName])
+    , m_version(editorTexts[Field::Version]) {
     for (int position : positions) {
         if (position < 0 || position >= windows.count())
             continue;
@@ -56,6 +59,7 @@ FillSession::FillSession(BrowserWindowList& windows, const QList<int>& positions
         WindowFillResult result;
         result.position = position;
         result.title = entry.handle.page.title;
+        result.address = entry.handle.page.url;
         m_results.append(result);
         m_pages.append({entry.handle.backend, entry.handle.page.targetId});
     }
@@ -89,6 +93,7 @@ void FillSession::onWindowStarted(int position) {
             m_current = i;
     m_filledBefore = m_run.state().totalFilled;
     m_refusedBefore = m_run.state().totalRefused;
+    m_leftAloneBefore = m_run.state().totalLeftAlone;
     emit windowStarted(position);
 }
 
@@ -104,6 +109,7 @@ void FillSession::onFinished() {
     // A run that fails ends without finishing the window it was on.
     if (m_run.failed())
         closeCurrent(WindowFillResult::Outcome::Failed, m_run.error());
+    recordFilledPages();
     m_finished = true;
     emit finished();
 }
@@ -115,10 +121,36 @@ void FillSession::closeCurrent(WindowFillResult::Outcome outcome, const QString&
     result.outcome = outcome;
     result.filled = m_run.state().totalFilled - m_filledBefore;
     result.refused = m_run.state().totalRefused - m_refusedBefore;
+    result.leftAlone = m_run.state().totalLeftAlone - m_leftAloneBefore;
     result.error = error;
     m_current = -1;
     m_done.append(result);
     emit windowDone(result);
+}
+
+void FillSession::recordInto(SubmissionLog* log, const QString& browser) {
+    m_log = log;
+    m_browser = browser;
+}
+
+void FillSession::recordFilledPages() {
+    if (!m_log)
+        return;
+    SubmissionLog::Fill fill;
+    fill.when = QDateTime::currentDateTimeUtc();
+    fill.productName = m_productName;
+    fill.version = m_version;
+    fill.browser = m_browser;
+    // A page counts as filled when something was written into it.
+    for (const WindowFillResult& r : std::as_const(m_done))
+        if (r.outcome == WindowFillResult::Outcome::Walked && r.filled > 0)
+            fill.pages.append({r.address, r.title, r.filled, r.refused, r.leftAlone});
+    if (fill.pages.isEmpty() || m_log->record(fill))
+        return;
+    m_recordError =
+        m_log->isOpen()
+            ? QStringLiteral("The fill could not be recorded: %1").arg(m_log->lastError())
+            : m_log->openError();
 }
 
 bool FillSession::bringFilledWindowToFront(std::function<void()> done) {

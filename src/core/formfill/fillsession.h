@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <functional>
 
+class SubmissionLog;
+
 namespace formfill {
 
 class BrowserWindowList;
@@ -26,10 +28,12 @@ struct WindowFillResult {
     };
     int position = 0; // in the window list, as when the session began
     QString title;    // the page title, as when the session began
+    QString address;  // the page address, as when the session began
     Outcome outcome = Outcome::Walked;
-    int filled = 0;  // fields written
-    int refused = 0; // fields whose page did not take the value
-    QString error;   // with Failed, in plain words
+    int filled = 0;    // fields written
+    int refused = 0;   // fields whose page did not take the value
+    int leftAlone = 0; // recognised fields left alone for a reason
+    QString error;     // with Failed, in plain words
 };
 
 // Brings the titles and addresses of `windows` up to date (they change
@@ -71,6 +75,13 @@ public:
     // The results of the windows that closed under the session.
     QList<WindowFillResult> closedWindows() const;
 
+    // When the session finishes, the pages it filled go into `log` (which
+    // must outlive the session), with `browser` naming the browser.
+    void recordInto(SubmissionLog* log, const QString& browser);
+    // Why the pages could not be recorded; empty when they were (or when
+    // there was no log).
+    QString recordError() const { return m_recordError; }
+
     // Brings the first window that was filled to the front, then calls
     // `done` (when the browser answers, or after BrowserAnswerTimeoutMs).
     // False, and `done` is not called, when no window was filled.
@@ -95,6 +106,7 @@ private:
     void onWindowProcessed();
     void onFinished();
     void closeCurrent(WindowFillResult::Outcome outcome, const QString& error = {});
+    void recordFilledPages();
 
     QList<WindowFillResult> m_results; // one per chosen window, as they began
     QList<Page> m_pages;
@@ -103,7 +115,13 @@ private:
     int m_current = -1; // index into m_results
     int m_filledBefore = 0;
     int m_refusedBefore = 0;
+    int m_leftAloneBefore = 0;
     bool m_finished = false;
+    QString m_productName;
+    QString m_version;
+    SubmissionLog* m_log = nullptr;
+    QString m_browser;
+    QString m_recordError;
 };
 
 } // namespace formfill

@@ -20,11 +20,16 @@ namespace {
 const QList<QStringList>& migrations() {
     static const QList<QStringList> steps{
         {
+            // A product's identity, with the name it has now; every name
+            // it has had finds it (product_names).
             QStringLiteral("CREATE TABLE products ("
                            " id INTEGER PRIMARY KEY,"
                            " identity TEXT NOT NULL UNIQUE,"
-                           " name TEXT NOT NULL UNIQUE,"
+                           " name TEXT NOT NULL,"
                            " created TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE product_names ("
+                           " name TEXT PRIMARY KEY,"
+                           " product INTEGER NOT NULL REFERENCES products(id))"),
             QStringLiteral("CREATE TABLE fills ("
                            " id INTEGER PRIMARY KEY,"
                            " product INTEGER NOT NULL REFERENCES products(id),"
@@ -66,6 +71,11 @@ QString describe(const QSqlError& error) {
     if (!database.isEmpty() && database != text)
         text = text.isEmpty() ? database : text + QStringLiteral(": ") + database;
     return text.isEmpty() ? QStringLiteral("unknown error") : text;
+}
+
+// Qt binds a null string as SQL NULL; the columns hold text, empty or not.
+QString text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
 }
 
 QString stamp(const QDateTime& when) {
@@ -207,8 +217,8 @@ bool SubmissionLog::migrate() {
 qint64 SubmissionLog::productId(const QString& name, bool create) {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT id FROM products WHERE name = ?"));
-    q.addBindValue(name);
+    q.prepare(QStringLiteral("SELECT product FROM product_names WHERE name = ?"));
+    q.addBindValue(text(name));
     if (!q.exec()) {
         m_lastError = describe(q.lastError());
         return -1;
@@ -221,13 +231,22 @@ qint64 SubmissionLog::productId(const QString& name, bool create) {
     insert.prepare(
         QStringLiteral("INSERT INTO products (identity, name, created) VALUES (?, ?, ?)"));
     insert.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    insert.addBindValue(name);
+    insert.addBindValue(text(name));
     insert.addBindValue(stamp(QDateTime::currentDateTimeUtc()));
     if (!insert.exec()) {
         m_lastError = describe(insert.lastError());
         return -1;
     }
-    return insert.lastInsertId().toLongLong();
+    const qint64 id = insert.lastInsertId().toLongLong();
+    QSqlQuery alias(db);
+    alias.prepare(QStringLiteral("INSERT INTO product_names (name, product) VALUES (?, ?)"));
+    alias.addBindValue(text(name));
+    alias.addBindValue(id);
+    if (!alias.exec()) {
+        m_lastError = describe(alias.lastError());
+        return -1;
+    }
+    return id;
 }
 
 bool SubmissionLog::record(const Fill& fill) {
@@ -255,9 +274,9 @@ bool SubmissionLog::record(const Fill& fill) {
                              "browser) VALUES (?, ?, ?, ?, ?)"));
     q.addBindValue(product);
     q.addBindValue(stamp(fill.when.isValid() ? fill.when : QDateTime::currentDateTimeUtc()));
-    q.addBindValue(fill.productName);
-    q.addBindValue(fill.version);
-    q.addBindValue(fill.browser);
+    q.addBindValue(text(fill.productName));
+    q.addBindValue(text(fill.version));
+    q.addBindValue(text(fill.browser));
     if (!q.exec())
         return abandon(q);
     const qint64 fillId = q.lastInsertId().toLongLong();
@@ -266,9 +285,9 @@ bool SubmissionLog::record(const Fill& fill) {
                                 "refused, left_alone) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (const Page& p : fill.pages) {
         page.addBindValue(fillId);
-        page.addBindValue(siteOfAddress(p.address));
-        page.addBindValue(p.address);
-        page.addBindValue(p.title);
+        page.addBindValue(text(siteOfAddress(p.address)));
+        page.addBindValue(text(p.address));
+        page.addBindValue(text(p.title));
         page.addBindValue(p.filled);
         page.addBindValue(p.refused);
         page.addBindValue(p.leftAlone);
@@ -294,9 +313,9 @@ QList<SubmissionLog::Site> SubmissionLog::sites(const QString& productName,
     q.prepare(QStringLiteral(
         "SELECT pages.host, pages.address, pages.title, fills.version, fills.browser, "
         "fills.filled_at, pages.filled, pages.refused, pages.left_alone, fills.product_name "
-        "FROM pages JOIN fills ON pages.fill = fills.id JOIN products ON fills.product = "
-        "products.id WHERE products.name = ? ORDER BY fills.filled_at DESC, pages.id DESC"));
-    q.addBindValue(productName);
+        "FROM pages JOIN fills ON pages.fill = fills.id WHERE fills.product = (SELECT product "
+        "FROM product_names WHERE name = ?) ORDER BY fills.filled_at DESC, pages.id DESC"));
+    q.addBindValue(text(productName));
     if (!q.exec()) {
         m_lastError = describe(q.lastError());
         return result;
@@ -343,15 +362,37 @@ bool SubmissionLog::renameProduct(const QString& oldName, const QString& newName
     if (!isOpen() || oldName == newName)
         return isOpen();
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
-    // When the new name already has a history of its own, both stay apart.
-    q.prepare(QStringLiteral("UPDATE products SET name = ? WHERE name = ? AND NOT EXISTS "
-                             "(SELECT 1 FROM products WHERE name = ?)"));
-    q.addBindValue(newName);
-    q.addBindValue(oldName);
-    q.addBindValue(newName);
-    if (!q.exec()) {
-        m_lastError = describe(q.lastError());
+    if (!db.transaction()) {
+        m_lastError = describe(db.lastError());
+        return false;
+    }
+    // The new name joins the old one's product, unless it has a history of
+    // its own: then both stay apart.
+    const qint64 taken = productId(newName, false);
+    const qint64 product = taken == 0 ? productId(oldName, false) : 0;
+    if (taken < 0 || product < 0) {
+        db.rollback();
+        return false;
+    }
+    if (product > 0) {
+        QSqlQuery alias(db);
+        alias.prepare(QStringLiteral("INSERT INTO product_names (name, product) VALUES (?, ?)"));
+        alias.addBindValue(text(newName));
+        alias.addBindValue(product);
+        QSqlQuery current(db);
+        current.prepare(QStringLiteral("UPDATE products SET name = ? WHERE id = ?"));
+        current.addBindValue(text(newName));
+        current.addBindValue(product);
+        if (!alias.exec() || !current.exec()) {
+            m_lastError =
+                describe(alias.lastError().isValid() ? alias.lastError() : current.lastError());
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        m_lastError = describe(db.lastError());
+        db.rollback();
         return false;
     }
     return true;
@@ -396,4 +437,53 @@ QString siteOfAddress(const QString& address) {
     if (host.startsWith(QLatin1String("www.")))
         host.remove(0, 4);
     return host;
+}
+
+namespace {
+
+QString csvCell(const QString& value) {
+    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) &&
+        !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')))
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+QByteArray submissionsCsv(const QList<SubmissionLog::Site>& sites) {
+    QString out = QStringLiteral(
+        "Site,Version,Older,Date,Filled,Refused,Left alone,Address,Title,Browser\r\n");
+    for (const SubmissionLog::Site& s : sites) {
+        const QStringList cells{csvCell(s.host),
+                                csvCell(s.version),
+                                s.outdated ? QStringLiteral("yes") : QStringLiteral("no"),
+                                s.when.toUTC().toString(Qt::ISODate),
+                                QString::number(s.filled),
+                                QString::number(s.refused),
+                                QString::number(s.leftAlone),
+                                csvCell(s.address),
+                                csvCell(s.title),
+                                csvCell(s.browser)};
+        out += cells.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    }
+    return out.toUtf8();
+}
+
+QString submissionsSummary(const QList<SubmissionLog::Site>& sites, const QString& currentVersion) {
+    if (sites.isEmpty())
+        return QStringLiteral("No submissions of this product are recorded yet.");
+    const qsizetype older =
+        std::count_if(sites.cbegin(), sites.cend(), [](const auto& s) { return s.outdated; });
+    const QString count =
+        sites.size() == 1 ? QStringLiteral("1 site") : QStringLiteral("%1 sites").arg(sites.size());
+    if (older == 0)
+        return QStringLiteral("Filled into %1; every one has version %2 or newer.")
+            .arg(count, currentVersion);
+    return QStringLiteral("Filled into %1; %2 of them %3 an older version than %4 (marked).")
+        .arg(count)
+        .arg(older)
+        .arg(older == 1 ? QStringLiteral("has") : QStringLiteral("have"))
+        .arg(currentVersion);
 }

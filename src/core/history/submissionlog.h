@@ -6,7 +6,8 @@
 // A product is known by an identity of its own (a random id kept in the
 // database), looked up by the product's name: sorting the catalogue changes
 // nothing, re-importing a PAD file of the same product finds the same
-// identity, a rename moves the identity to the new name, and a deleted
+// identity, a rename gives the identity the new name (the old one still
+// finds it, should the rename never be saved), and a deleted
 // product keeps its history.
 //
 // The database never stands in the way of the catalogue: when it cannot be
@@ -102,3 +103,11 @@ bool isOlderVersion(const QString& a, const QString& b);
 
 // The site of an address: its host in lower case, without a leading "www.".
 QString siteOfAddress(const QString& address);
+
+// The sites of one product as CSV (UTF-8, a header line, one line per site,
+// dates in ISO 8601 UTC).
+QByteArray submissionsCsv(const QList<SubmissionLog::Site>& sites);
+
+// One line on the sites of a product: how many, and how many of them have a
+// version older than `currentVersion`.
+QString submissionsSummary(const QList<SubmissionLog::Site>& sites, const QString& currentVersion);

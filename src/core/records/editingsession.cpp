@@ -61,8 +61,12 @@ void EditingSession::markUnchanged() {
 bool EditingSession::storeShown(const EditorTexts& texts) {
     if (!hasCurrent())
         return false;
+    const QString oldName = m_table.at(m_current).text(Field::ProductName);
     storeEditorTexts(texts, m_table.at(m_current));
     m_recordEdited = false;
+    const QString newName = m_table.at(m_current).text(Field::ProductName);
+    if (m_renamed && !oldName.isEmpty() && !newName.isEmpty() && oldName != newName)
+        m_renamed(oldName, newName);
     return true;
 }
 

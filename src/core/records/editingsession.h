@@ -8,6 +8,8 @@
 #include "core/records/editortexts.h"
 #include "core/records/recordtable.h"
 
+#include <functional>
+
 class Clock;
 class Dialogs;
 
@@ -55,6 +57,11 @@ public:
     // Stores the editor's texts into the shown record; it is no longer
     // edited. False (nothing stored) when no record is shown.
     bool storeShown(const EditorTexts& texts);
+    // Called when a store gives a product that had a name another one, so
+    // that what is kept about the product elsewhere follows it.
+    void setRenamedHandler(std::function<void(const QString& oldName, const QString& newName)> h) {
+        m_renamed = std::move(h);
+    }
     // Replaces the shown record's notes; `edited` marks the data changed.
     void setNotes(const QString& notes, bool edited);
 
@@ -81,4 +88,5 @@ private:
     int m_current = 1;
     bool m_dataChanged = false;
     bool m_recordEdited = false;
+    std::function<void(const QString&, const QString&)> m_renamed;
 };

@@ -326,4 +326,16 @@ void AnyBrowser::activate(const QString& targetId, std::function<void()> done) {
     QTimer::singleShot(0, this, std::move(done));
 }
 
+QString AnyBrowser::browserName() const {
+    switch (m_protocol) {
+    case Protocol::DevTools:
+        return QStringLiteral("Chromium");
+    case Protocol::BiDi:
+        return QStringLiteral("Firefox");
+    case Protocol::None:
+        break;
+    }
+    return {};
+}
+
 } // namespace browsers

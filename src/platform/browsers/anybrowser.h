@@ -46,6 +46,7 @@ public:
     void setReconnectInterval(int ms);
 
     Protocol protocol() const { return m_protocol; }
+    QString browserName() const override;
     // Firefox refused the session: another program holds it.
     bool sessionTaken() const { return m_protocol == Protocol::BiDi && m_bidi.sessionTaken(); }
     // The backends, for callers and tests that need protocol calls of their
