@@ -102,6 +102,8 @@ private:
     template <typename Slot> QTimer* makeTimer(Slot slot) {
         auto* timer = new QTimer(this);
         timer->setSingleShot(true);
+        // A coarse timer may run 5 % over: the limits are promises.
+        timer->setTimerType(Qt::PreciseTimer);
         connect(timer, &QTimer::timeout, this, slot);
         return timer;
     }
