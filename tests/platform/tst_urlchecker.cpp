@@ -435,6 +435,10 @@ void TestUrlChecker::redirectsToLocalServers_data() {
         << "http://127.0.0.1:%PUBLIC%/to/localhost:%LOCAL%/length" << false << 1 << 0;
     QTest::newRow("public to an IPv4-mapped loopback address is refused")
         << "http://127.0.0.1:%PUBLIC%/to/[::ffff:127.0.0.1]:%LOCAL%/length" << false << 1 << 0;
+    QTest::newRow("public to 127.0.0.1 written as one number is refused")
+        << "http://127.0.0.1:%PUBLIC%/to/2130706433:%LOCAL%/length" << false << 1 << 0;
+    QTest::newRow("public to 0.0.0.0, which reaches this machine, is refused")
+        << "http://127.0.0.1:%PUBLIC%/to/0.0.0.0:%LOCAL%/length" << false << 1 << 0;
     QTest::newRow("local, public, then local again is refused")
         << "http://127.0.0.1:%LOCAL%/to/127.0.0.1:%PUBLIC%/to/127.0.0.1:%LOCAL%/length" << false
         << 1 << 1;
@@ -457,6 +461,9 @@ void TestUrlChecker::redirectsToLocalServers() {
     const UrlCheck answer = checkOne(checker, url);
     QVERIFY2(answer.found() == found, qPrintable(answer.error));
     QCOMPARE(answer.status == 0, !found);
+    if (!found) // refused, not merely failed
+        QVERIFY2(answer.error.contains(QStringLiteral("local or private")),
+                 qPrintable(answer.error));
     QCOMPARE(m_publicServer->requests().size() - publicBefore, publicRequests);
     QCOMPARE(m_server->requests().size() - localBefore, localRequests);
 }

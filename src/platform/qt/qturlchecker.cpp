@@ -148,11 +148,14 @@ private:
             });
         p.serverIsPublic = local == addresses.end();
         if (p.redirectedByPublic && !p.serverIsPublic) {
+            const QString address = local->toString();
+            const QString server = p.url.host() == address
+                                       ? address
+                                       : QStringLiteral("%1 (%2)").arg(p.url.host(), address);
             UrlCheck result;
             result.error =
-                QStringLiteral("redirected from a public server to %1 (%2), a local or private "
-                               "address")
-                    .arg(p.url.host(), local->toString());
+                QStringLiteral("redirected from a public server to %1, a local or private address")
+                    .arg(server);
             finish(i, result);
             return;
         }
