@@ -333,7 +333,7 @@ bool QtUrlChecker::isRequestable(const QUrl& url) {
 }
 
 bool QtUrlChecker::isPublicAddress(const QHostAddress& address) {
-    // Loopback, "this network" (which reaches the own machine), private and
+    // Loopback, "this network" (which reaches this machine), private and
     // link-local ranges, and the unique-local and old site-local ones of
     // IPv6.
     static const QList<QPair<QHostAddress, int>> notPublic = [] {

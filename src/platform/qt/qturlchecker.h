@@ -15,8 +15,8 @@ class QUrl;
 
 class QtUrlChecker final : public UrlChecker {
 public:
-    // A server that has not answered a request within this time counts as
-    // not answering.
+    // A server that has not answered a request within this time (the look-up
+    // of its name included) counts as not answering.
     static constexpr std::chrono::milliseconds DefaultTimeout{15000};
     // One address with all its redirects is given up after this time, however
     // quickly each single request is answered.
