@@ -1,9 +1,11 @@
 // The URL checker against a loopback HTTP(S) server: final status and
-// length, redirects, addresses never requested, time-outs, TLS.
+// length, redirects, addresses never requested, time-outs, TLS, and
+// redirects from public servers to local ones.
 #include "loopbackhttpserver.h"
 #include "platform/qt/qturlchecker.h"
 #include "urlcheckwait.h"
 
+#include <QHostAddress>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -45,6 +47,16 @@ HttpReply serve(const QByteArray& path) {
         return left == 0 ? httpReply(200, {"Content-Length: 99"})
                          : redirectTo("/hops/" + QByteArray::number(left - 1));
     }
+    if (path.startsWith("/slowhops/")) {
+        // Like /hops/N, each answer taking 200 ms.
+        const int left = path.mid(10).toInt();
+        HttpReply r = left == 0 ? httpReply(200, {"Content-Length: 99"})
+                                : redirectTo("/slowhops/" + QByteArray::number(left - 1));
+        r.delayMs = 200;
+        return r;
+    }
+    if (path.startsWith("/to/")) // /to/HOST:PORT/PATH
+        return redirectTo("http://" + path.mid(4));
     if (path == "/tofile")
         return redirectTo("file:///etc/hostname");
     if (path == "/toftp")
@@ -84,20 +96,30 @@ private slots:
     void redirectLimit();
     void everyRequestIsHeadWithOurUserAgent();
     void timeOut();
+    void totalTimeOut_data();
+    void totalTimeOut();
     void refusedConnection();
     void answersKeepTheAddressOrder();
     void answersComeAfterCheckReturns();
     void noAnswerAfterTheContextIsGone();
     void https();
     void httpsWithAnUntrustedCertificate();
+    void publicAddresses_data();
+    void publicAddresses();
+    void redirectsToLocalServers_data();
+    void redirectsToLocalServers();
 
 private:
     std::unique_ptr<LoopbackHttpServer> m_server;
+    // Declared public to the checkers of redirectsToLocalServers().
+    std::unique_ptr<LoopbackHttpServer> m_publicServer;
 };
 
 void TestUrlChecker::initTestCase() {
     m_server = std::make_unique<LoopbackHttpServer>(serve);
     QVERIFY(m_server->isListening());
+    m_publicServer = std::make_unique<LoopbackHttpServer>(serve);
+    QVERIFY(m_publicServer->isListening());
 }
 
 void TestUrlChecker::answers_data() {
@@ -205,11 +227,44 @@ void TestUrlChecker::everyRequestIsHeadWithOurUserAgent() {
 void TestUrlChecker::timeOut() {
     QtUrlChecker checker;
     QCOMPARE(checker.timeout(), std::chrono::milliseconds(15000));
+    QCOMPARE(checker.totalTimeout(), std::chrono::milliseconds(30000));
     checker.setTimeout(std::chrono::milliseconds(300));
     const UrlCheck answer = checkOne(checker, m_server->url(QStringLiteral("/silent")));
     QVERIFY(!answer.found());
     QCOMPARE(answer.status, 0);
     QVERIFY2(answer.error.contains(QStringLiteral("no answer")), qPrintable(answer.error));
+}
+
+void TestUrlChecker::totalTimeOut_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("totalMs");
+    QTest::addColumn<bool>("found");
+
+    // Eight redirects and the final answer, 200 ms each: every request is
+    // well inside the 3 s per request, the whole chain is not inside 700 ms.
+    QTest::newRow("slow chain, total left as it is") << "/slowhops/8" << 30000 << true;
+    QTest::newRow("slow chain over the total") << "/slowhops/8" << 700 << false;
+    QTest::newRow("silent server, total before the request's limit") << "/silent" << 300 << false;
+}
+
+void TestUrlChecker::totalTimeOut() {
+    QFETCH(QString, path);
+    QFETCH(int, totalMs);
+    QFETCH(bool, found);
+    QtUrlChecker checker;
+    checker.setTimeout(std::chrono::milliseconds(3000));
+    checker.setTotalTimeout(std::chrono::milliseconds(totalMs));
+    const qsizetype before = m_server->requests().size();
+    const UrlCheck answer = checkOne(checker, m_server->url(path));
+    QCOMPARE(answer.found(), found);
+    if (found) {
+        QCOMPARE(answer.contentLength, qint64(99));
+        return;
+    }
+    QCOMPARE(answer.status, 0);
+    QVERIFY2(answer.error.contains(QStringLiteral("in all")), qPrintable(answer.error));
+    // Given up, not merely reported late: the chain was not followed to its end.
+    QVERIFY(m_server->requests().size() - before < 9);
 }
 
 void TestUrlChecker::refusedConnection() {
@@ -310,6 +365,107 @@ void TestUrlChecker::httpsWithAnUntrustedCertificate() {
     QCOMPARE(answer.status, 0);
     QVERIFY(!answer.error.isEmpty());
     QVERIFY(secure.requests().isEmpty());
+}
+
+void TestUrlChecker::publicAddresses_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("isPublic");
+
+    QTest::newRow("public IPv4") << "93.184.216.34" << true;
+    QTest::newRow("public IPv6") << "2001:4860:4860::8888" << true;
+    QTest::newRow("public IPv4-mapped") << "::ffff:8.8.8.8" << true;
+    QTest::newRow("loopback") << "127.0.0.1" << false;
+    QTest::newRow("loopback, last of 127/8") << "127.255.255.254" << false;
+    QTest::newRow("10/8") << "10.1.2.3" << false;
+    QTest::newRow("just below 10/8") << "9.255.255.255" << true;
+    QTest::newRow("just above 10/8") << "11.0.0.0" << true;
+    QTest::newRow("172.16/12 first") << "172.16.0.1" << false;
+    QTest::newRow("172.16/12 last") << "172.31.255.255" << false;
+    QTest::newRow("just below 172.16/12") << "172.15.255.255" << true;
+    QTest::newRow("just above 172.16/12") << "172.32.0.0" << true;
+    QTest::newRow("192.168/16") << "192.168.1.1" << false;
+    QTest::newRow("just above 192.168/16") << "192.169.0.0" << true;
+    QTest::newRow("link-local IPv4") << "169.254.169.254" << false;
+    QTest::newRow("just above 169.254/16") << "169.255.0.1" << true;
+    QTest::newRow("unspecified IPv4") << "0.0.0.0" << false;
+    QTest::newRow("IPv6 loopback") << "::1" << false;
+    QTest::newRow("unspecified IPv6") << "::" << false;
+    QTest::newRow("unique local fc00::/7") << "fc00::1" << false;
+    QTest::newRow("unique local fd..") << "fd12:3456:789a::1" << false;
+    QTest::newRow("just below fc00::/7") << "fbff:ffff::1" << true;
+    QTest::newRow("link-local IPv6") << "fe80::1" << false;
+    QTest::newRow("link-local IPv6 with scope") << "fe80::1%1" << false;
+    QTest::newRow("link-local IPv6, end of fe80::/10") << "febf::1" << false;
+    QTest::newRow("IPv4-mapped loopback") << "::ffff:127.0.0.1" << false;
+    QTest::newRow("IPv4-mapped 10/8") << "::ffff:10.0.0.1" << false;
+    QTest::newRow("IPv4-mapped 172.16/12") << "::ffff:172.20.0.1" << false;
+    QTest::newRow("IPv4-mapped 192.168/16") << "::ffff:192.168.0.1" << false;
+    QTest::newRow("IPv4-mapped link-local") << "::ffff:169.254.1.1" << false;
+}
+
+void TestUrlChecker::publicAddresses() {
+    QFETCH(QString, address);
+    QFETCH(bool, isPublic);
+    const QHostAddress parsed(address);
+    QVERIFY(!parsed.isNull());
+    QCOMPARE(QtUrlChecker::isPublicAddress(parsed), isPublic);
+}
+
+void TestUrlChecker::redirectsToLocalServers_data() {
+    // %PUBLIC% is the port of the server declared public, %LOCAL% that of
+    // the other; /to/HOST:PORT/PATH redirects to http://HOST:PORT/PATH.
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("publicRequests");
+    QTest::addColumn<int>("localRequests");
+
+    QTest::newRow("typed loopback address is checked")
+        << "http://127.0.0.1:%LOCAL%/length" << true << 0 << 1;
+    QTest::newRow("typed name of a loopback address is checked")
+        << "http://localhost:%LOCAL%/length" << true << 0 << 1;
+    QTest::newRow("local to local is followed")
+        << "http://127.0.0.1:%LOCAL%/to/127.0.0.1:%LOCAL%/length" << true << 0 << 2;
+    QTest::newRow("local to public is followed")
+        << "http://127.0.0.1:%LOCAL%/to/127.0.0.1:%PUBLIC%/length" << true << 1 << 1;
+    QTest::newRow("public to public is followed")
+        << "http://127.0.0.1:%PUBLIC%/to/127.0.0.1:%PUBLIC%/length" << true << 2 << 0;
+    QTest::newRow("public to local is refused")
+        << "http://127.0.0.1:%PUBLIC%/to/127.0.0.1:%LOCAL%/length" << false << 1 << 0;
+    QTest::newRow("public to a name of a loopback address is refused")
+        << "http://127.0.0.1:%PUBLIC%/to/localhost:%LOCAL%/length" << false << 1 << 0;
+    QTest::newRow("public to an IPv4-mapped loopback address is refused")
+        << "http://127.0.0.1:%PUBLIC%/to/[::ffff:127.0.0.1]:%LOCAL%/length" << false << 1 << 0;
+    QTest::newRow("public to 127.0.0.1 written as one number is refused")
+        << "http://127.0.0.1:%PUBLIC%/to/2130706433:%LOCAL%/length" << false << 1 << 0;
+    QTest::newRow("public to 0.0.0.0, which reaches this machine, is refused")
+        << "http://127.0.0.1:%PUBLIC%/to/0.0.0.0:%LOCAL%/length" << false << 1 << 0;
+    QTest::newRow("local, public, then local again is refused")
+        << "http://127.0.0.1:%LOCAL%/to/127.0.0.1:%PUBLIC%/to/127.0.0.1:%LOCAL%/length" << false
+        << 1 << 1;
+}
+
+void TestUrlChecker::redirectsToLocalServers() {
+    QFETCH(QString, url);
+    QFETCH(bool, found);
+    QFETCH(int, publicRequests);
+    QFETCH(int, localRequests);
+    const quint16 publicPort = m_publicServer->port();
+    url.replace(QStringLiteral("%PUBLIC%"), QString::number(publicPort))
+        .replace(QStringLiteral("%LOCAL%"), QString::number(m_server->port()));
+    QtUrlChecker checker;
+    checker.setPublicServerTest([publicPort](const QHostAddress& address, quint16 port) {
+        return port == publicPort || QtUrlChecker::isPublicAddress(address);
+    });
+    const qsizetype publicBefore = m_publicServer->requests().size();
+    const qsizetype localBefore = m_server->requests().size();
+    const UrlCheck answer = checkOne(checker, url);
+    QVERIFY2(answer.found() == found, qPrintable(answer.error));
+    QCOMPARE(answer.status == 0, !found);
+    if (!found) // refused, not merely failed
+        QVERIFY2(answer.error.contains(QStringLiteral("local or private")),
+                 qPrintable(answer.error));
+    QCOMPARE(m_publicServer->requests().size() - publicBefore, publicRequests);
+    QCOMPARE(m_server->requests().size() - localBefore, localRequests);
 }
 
 QTEST_GUILESS_MAIN(TestUrlChecker)

@@ -1,11 +1,14 @@
 #include "platform/qt/qturlchecker.h"
 
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -16,16 +19,31 @@ bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// What every address of one run is checked with.
+struct CheckSettings {
+    std::chrono::milliseconds timeout;
+    std::chrono::milliseconds totalTimeout;
+    QSslConfiguration ssl;
+    QtUrlChecker::PublicServerTest isPublicServer;
+};
+
+double inSeconds(std::chrono::milliseconds time) {
+    return static_cast<double>(time.count()) / 1000.0;
+}
+
 // One call of check(): every address in flight at once, each with its own
 // manager, so that addresses on one host are not queued behind Qt's limit
 // of six connections per host. Deletes itself once the answers are handed
 // over or its context is gone.
+//
+// Each hop of an address first looks up its server's name, so that a
+// redirect can be judged by where it really leads: Qt keeps that answer in
+// its host cache, where the request's own connection finds it.
 class CheckRun final : public QObject {
 public:
-    CheckRun(const QStringList& urls, std::chrono::milliseconds timeout,
-             const QSslConfiguration& ssl, QObject* context, UrlChecker::Done done)
-        : m_timeout(timeout)
-        , m_ssl(ssl)
+    CheckRun(const QStringList& urls, CheckSettings settings, QObject* context,
+             UrlChecker::Done done)
+        : m_settings(std::move(settings))
         , m_context(context)
         , m_hasContext(context != nullptr)
         , m_done(std::move(done))
@@ -47,8 +65,12 @@ public:
                 finish(i, refused);
                 continue;
             }
-            m_probes[i].manager = new QNetworkAccessManager(this);
-            send(i);
+            Probe& p = m_probes[i];
+            p.manager = new QNetworkAccessManager(this);
+            p.hopTimer = makeTimer([this, i] { giveUp(i, Limit::Hop); });
+            p.totalTimer = makeTimer([this, i] { giveUp(i, Limit::Total); });
+            p.totalTimer->start(m_settings.totalTimeout);
+            beginHop(i);
         }
         m_starting = false;
         // Answers are never handed over before check() has returned.
@@ -57,13 +79,88 @@ public:
     }
 
 private:
+    enum class Limit { None, Hop, Total };
+
     struct Probe {
         QUrl url;
         int redirects = 0;
+        // Counts the hops, so that a late name look-up of an earlier hop is
+        // dropped.
+        int hop = 0;
+        // Whether the server of `url` is public, and whether the one that
+        // redirected here was.
+        bool serverIsPublic = false;
+        bool redirectedByPublic = false;
+        bool done = false;
+        Limit ranOut = Limit::None;
         QNetworkAccessManager* manager = nullptr;
-        QTimer* timer = nullptr;
-        bool timedOut = false;
+        QPointer<QNetworkReply> reply;
+        QTimer* hopTimer = nullptr;   // one request, name look-up included
+        QTimer* totalTimer = nullptr; // the address with all its redirects
     };
+
+    template <typename Slot> QTimer* makeTimer(Slot slot) {
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        // A coarse timer may run 5 % over: the limits are promises.
+        timer->setTimerType(Qt::PreciseTimer);
+        connect(timer, &QTimer::timeout, this, slot);
+        return timer;
+    }
+
+    void beginHop(size_t i) {
+        Probe& p = m_probes[i];
+        const int hop = ++p.hop;
+        p.hopTimer->start(m_settings.timeout);
+        const QString host = p.url.host();
+        if (const QHostAddress literal(host); !literal.isNull()) {
+            serverFound(i, hop, {literal});
+            return;
+        }
+        QHostInfo::lookupHost(host, this, [this, i, hop](const QHostInfo& info) {
+            if (info.error() == QHostInfo::NoError && !info.addresses().isEmpty())
+                serverFound(i, hop, info.addresses());
+            else
+                serverNotFound(i, hop, info.errorString());
+        });
+    }
+
+    void serverNotFound(size_t i, int hop, const QString& error) {
+        const Probe& p = m_probes[i];
+        if (p.done || hop != p.hop || m_abandoned)
+            return;
+        UrlCheck result;
+        result.error = error;
+        finish(i, result);
+    }
+
+    void serverFound(size_t i, int hop, const QList<QHostAddress>& addresses) {
+        Probe& p = m_probes[i];
+        if (p.done || hop != p.hop || m_abandoned)
+            return;
+        const bool https = p.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+        const auto port = static_cast<quint16>(p.url.port(https ? 443 : 80));
+        // A name with several addresses is public only when all of them are:
+        // the connection may take any one.
+        const auto local =
+            std::find_if(addresses.begin(), addresses.end(), [&](const QHostAddress& address) {
+                return !m_settings.isPublicServer(address, port);
+            });
+        p.serverIsPublic = local == addresses.end();
+        if (p.redirectedByPublic && !p.serverIsPublic) {
+            const QString address = local->toString();
+            const QString server = p.url.host() == address
+                                       ? address
+                                       : QStringLiteral("%1 (%2)").arg(p.url.host(), address);
+            UrlCheck result;
+            result.error =
+                QStringLiteral("redirected from a public server to %1, a local or private address")
+                    .arg(server);
+            finish(i, result);
+            return;
+        }
+        send(i);
+    }
 
     void send(size_t i) {
         Probe& p = m_probes[i];
@@ -78,32 +175,48 @@ private:
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                              QNetworkRequest::AlwaysNetwork);
         if (p.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-            request.setSslConfiguration(m_ssl);
+            request.setSslConfiguration(m_settings.ssl);
         QNetworkReply* reply = p.manager->head(request);
-        if (!p.timer) {
-            p.timer = new QTimer(this);
-            p.timer->setSingleShot(true);
-        }
-        p.timedOut = false;
-        p.timer->disconnect();
-        connect(p.timer, &QTimer::timeout, reply, [&p, reply] {
-            p.timedOut = true;
-            reply->abort();
-        });
-        p.timer->start(m_timeout);
+        p.reply = reply;
         connect(reply, &QNetworkReply::finished, this, [this, i, reply] { answered(i, reply); });
+    }
+
+    // A time limit ran out: the request in flight is aborted and reports it,
+    // or the name look-up is left to come to nothing.
+    void giveUp(size_t i, Limit limit) {
+        Probe& p = m_probes[i];
+        if (p.done || m_abandoned)
+            return;
+        p.ranOut = limit;
+        if (p.reply) {
+            p.reply->abort();
+            return;
+        }
+        finish(i, timedOut(p));
+    }
+
+    UrlCheck timedOut(const Probe& p) const {
+        UrlCheck result;
+        if (p.ranOut == Limit::Total)
+            result.error = QStringLiteral("no final answer within %1 s in all (%2 redirects)")
+                               .arg(inSeconds(m_settings.totalTimeout))
+                               .arg(p.redirects);
+        else
+            result.error =
+                QStringLiteral("no answer within %1 s").arg(inSeconds(m_settings.timeout));
+        return result;
     }
 
     void answered(size_t i, QNetworkReply* reply) {
         reply->deleteLater();
         Probe& p = m_probes[i];
-        p.timer->stop();
-        if (m_abandoned)
+        p.reply = nullptr;
+        if (m_abandoned || p.done)
             return;
+        p.hopTimer->stop();
         UrlCheck result;
-        if (p.timedOut) {
-            result.error = QStringLiteral("no answer within %1 s").arg(m_timeout.count() / 1000.0);
-            finish(i, result);
+        if (p.ranOut != Limit::None) {
+            finish(i, timedOut(p));
             return;
         }
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -128,8 +241,9 @@ private:
                 return;
             }
             ++p.redirects;
+            p.redirectedByPublic = p.serverIsPublic;
             p.url = next;
-            send(i);
+            beginHop(i);
             return;
         }
         result.status = status;
@@ -139,9 +253,14 @@ private:
 
     void finish(size_t i, const UrlCheck& result) {
         m_results[static_cast<qsizetype>(i)] = result;
+        Probe& p = m_probes[i];
+        p.done = true;
+        for (QTimer* timer : {p.hopTimer, p.totalTimer})
+            if (timer)
+                timer->stop();
         // The manager of a finished address is not needed any more.
-        if (QNetworkAccessManager* manager = m_probes[i].manager) {
-            m_probes[i].manager = nullptr;
+        if (QNetworkAccessManager* manager = p.manager) {
+            p.manager = nullptr;
             manager->deleteLater();
         }
         if (--m_remaining == 0 && !m_starting)
@@ -166,8 +285,7 @@ private:
         deleteLater();
     }
 
-    std::chrono::milliseconds m_timeout;
-    QSslConfiguration m_ssl;
+    CheckSettings m_settings;
     QPointer<QObject> m_context;
     bool m_hasContext;
     UrlChecker::Done m_done;
@@ -186,8 +304,20 @@ QSslConfiguration QtUrlChecker::sslConfiguration() const {
     return m_ssl ? *m_ssl : QSslConfiguration::defaultConfiguration();
 }
 
+void QtUrlChecker::setPublicServerTest(PublicServerTest test) {
+    m_isPublicServer = std::move(test);
+}
+
 void QtUrlChecker::check(const QStringList& urls, QObject* context, Done done) {
-    auto* run = new CheckRun(urls, m_timeout, sslConfiguration(), context, std::move(done));
+    PublicServerTest isPublicServer = m_isPublicServer;
+    if (!isPublicServer)
+        isPublicServer = [](const QHostAddress& address, quint16) {
+            return isPublicAddress(address);
+        };
+    auto* run = new CheckRun(
+        urls,
+        CheckSettings{m_timeout, m_totalTimeout, sslConfiguration(), std::move(isPublicServer)},
+        context, std::move(done));
     run->start();
 }
 
@@ -200,6 +330,31 @@ bool QtUrlChecker::isRequestable(const QUrl& url) {
         return false;
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool QtUrlChecker::isPublicAddress(const QHostAddress& address) {
+    // Loopback, "this network" (which reaches this machine), private and
+    // link-local ranges, and the unique-local and old site-local ones of
+    // IPv6.
+    static const QList<QPair<QHostAddress, int>> notPublic = [] {
+        QList<QPair<QHostAddress, int>> subnets;
+        for (const char* subnet :
+             {"0.0.0.0/8", "10.0.0.0/8", "127.0.0.0/8", "169.254.0.0/16", "172.16.0.0/12",
+              "192.168.0.0/16", "::/128", "::1/128", "fc00::/7", "fe80::/10", "fec0::/10"})
+            subnets << QHostAddress::parseSubnet(QLatin1String(subnet));
+        return subnets;
+    }();
+    if (address.isNull())
+        return false;
+    QHostAddress plain = address;
+    // ::ffff:10.0.0.1 is 10.0.0.1.
+    bool isIpv4 = false;
+    if (const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+        isIpv4 && address.protocol() == QAbstractSocket::IPv6Protocol)
+        plain = QHostAddress(ipv4);
+    return std::none_of(
+        notPublic.begin(), notPublic.end(),
+        [&](const QPair<QHostAddress, int>& subnet) { return plain.isInSubnet(subnet); });
 }
 
 qint64 QtUrlChecker::parseContentLength(const QByteArray& value) {
