@@ -166,23 +166,21 @@ void TestRecords::fixtureRoundTripsByteForByte() {
 
 void TestRecords::loading_data() {
     QTest::addColumn<int>("records");
-    QTest::addColumn<int>("trailing");
     QTest::addColumn<bool>("fileExists");
     QTest::addColumn<int>("rememberedIndex");
     QTest::addColumn<int>("expectedCount");
     QTest::addColumn<int>("expectedIndex");
     QTest::addColumn<bool>("expectMessage");
 
-    QTest::newRow("empty file") << 0 << 0 << true << 1 << 0 << 1 << false;
-    QTest::newRow("missing file shows the new record") << 0 << 0 << false << 7 << 0 << 1 << false;
-    QTest::newRow("601 records load 600") << 601 << 0 << true << 1 << 600 << 1 << true;
-    QTest::newRow("index 9 of 4 shows 4") << 4 << 0 << true << 9 << 4 << 4 << false;
-    QTest::newRow("index 0 of 4 shows 1") << 4 << 0 << true << 0 << 4 << 1 << false;
+    QTest::newRow("empty file") << 0 << true << 1 << 0 << 1 << false;
+    QTest::newRow("missing file shows the new record") << 0 << false << 7 << 0 << 1 << false;
+    QTest::newRow("601 records load 600") << 601 << true << 1 << 600 << 1 << true;
+    QTest::newRow("index 9 of 4 shows 4") << 4 << true << 9 << 4 << 4 << false;
+    QTest::newRow("index 0 of 4 shows 1") << 4 << true << 0 << 4 << 1 << false;
 }
 
 void TestRecords::loading() {
     QFETCH(int, records);
-    QFETCH(int, trailing);
     QFETCH(bool, fileExists);
     QFETCH(int, rememberedIndex);
     QFETCH(int, expectedCount);
@@ -195,7 +193,6 @@ void TestRecords::loading() {
         QByteArray file;
         for (int i = 0; i < records; ++i)
             file += fixtureRecord(i);
-        file += QByteArray(trailing, 'x');
         QVERIFY(writeAll(path, file));
     }
     const FixedClock clock(QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
