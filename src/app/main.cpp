@@ -6,6 +6,8 @@
 #include "app/singleinstance.h"
 #include "app/userinfo.h"
 #include "cli/cli.h"
+#include "core/instancelock.h"
+#include "core/messages.h"
 #include "core/records/datafolder.h"
 #include "core/shellhelpers.h"
 #include "gui/firstpaint.h"
@@ -66,8 +68,19 @@ int main(int argc, char** argv) {
         return cli::ExitFailure;
     }
     SingleInstance instance(dataFolder);
-    if (!instance.checkSingleInstance())
+    const SingleInstance::Start start = instance.checkSingleInstance();
+    if (start == SingleInstance::Start::OtherWindowRaised)
         return 0;
+    if (start == SingleInstance::Start::FolderInUse) {
+        // A command is rewriting programs.dat: a window now would show the
+        // records as they were and save over the command's work.
+        const QString message = dataFolderInUseMessage(dataFolder);
+        std::fprintf(stderr, "formhawk: %s\n", qPrintable(message));
+        QApplication app(argc, argv);
+        QtDialogs dialogs;
+        showMessage(dialogs, message);
+        return cli::ExitFailure;
+    }
 
     QApplication app(argc, argv);
     setApplicationIdentity();

@@ -55,7 +55,7 @@ SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::checkSingleInstance() {
+SingleInstance::Start SingleInstance::checkSingleInstance() {
     m_lock = formhawkLock(m_dataFolder);
     if (!m_lock->tryLock(0)) {
         if (m_lock->error() == QLockFile::LockFailedError) {
@@ -73,20 +73,20 @@ bool SingleInstance::checkSingleInstance() {
                     break;
                 QThread::msleep(100);
             }
-            if (socket.state() == QLocalSocket::ConnectedState) {
-                socket.write(RaiseMessage);
-                socket.waitForBytesWritten(1000);
-                socket.waitForReadyRead(1000);
-            }
-            return false;
+            if (socket.state() != QLocalSocket::ConnectedState)
+                return Start::FolderInUse;
+            socket.write(RaiseMessage);
+            socket.waitForBytesWritten(1000);
+            socket.waitForReadyRead(1000);
+            return Start::OtherWindowRaised;
         }
         // The lock cannot be made at all (a folder that cannot be written):
         // run alone.
-        return true;
+        return Start::Alone;
     }
     if (QCoreApplication::instance())
         startListening();
-    return true;
+    return Start::Alone;
 }
 
 void SingleInstance::startListening() {

@@ -2,7 +2,8 @@
 // start uses the same folder unless --data-dir names another). The first
 // start holds the lock file of its data folder and listens on a local
 // socket; a later start finds the lock, asks the first to come to the front
-// and ends.
+// and ends. A command that rewrites programs.dat holds the same lock without
+// listening: a start then ends and says why.
 #pragma once
 
 #include <QLockFile>
@@ -25,12 +26,15 @@ public:
     explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is the only instance and may go on; false when
-    // another instance runs (it has been asked to come to the front).
+    enum class Start {
+        Alone,             // this process is the only instance and may go on
+        OtherWindowRaised, // a window runs and has been asked to come to the front
+        FolderInUse,       // the lock is held, but no window answers: a command runs
+    };
     // Needs no application object, so that a second start ends before any
     // window system is touched; the first then calls startListening() once
     // the application exists (done here already when it does).
-    bool checkSingleInstance();
+    Start checkSingleInstance();
     void startListening();
 
 signals:

@@ -384,7 +384,8 @@ namespace {
 bool loadDataFile(Context& ctx, int* exitCode,
                   const std::function<LoadResult(Dialogs& dialogs)>& load) {
     const QString path = QDir::toNativeSeparators(ctx.dataFilePath());
-    if (!QFileInfo::exists(ctx.dataFilePath())) {
+    const QFileInfo dataFile(ctx.dataFilePath());
+    if (!dataFile.exists() && !dataFile.isSymLink()) {
         *exitCode = ctx.fail(QStringLiteral("There is no data file %1.").arg(path));
         return false;
     }

@@ -123,16 +123,14 @@ int importPadCommand(Context& ctx) {
     const auto lock = formhawkLock(ctx.dataDir);
     if (!lock->tryLock(0)) {
         if (lock->error() == QLockFile::LockFailedError)
-            return ctx.fail(QStringLiteral(
-                "A Formhawk window is running. Close it first: it would overwrite the "
-                "imported product when it saves."));
-        return ctx.fail(QStringLiteral("Cannot tell whether a Formhawk window is running: "
-                                       "the lock file %1 cannot be created.")
-                            .arg(native(formhawkLockPath(ctx.dataDir))));
+            return ctx.fail(dataFolderInUseMessage(ctx.dataDir));
+        return ctx.fail(lockNotCreatedMessage(ctx.dataDir));
     }
 
     EditingSession session(ctx.services.clock);
-    if (QFileInfo::exists(ctx.dataFilePath()) && !loadSession(ctx, session, &code))
+    // A link to a missing file is loaded too, to be refused.
+    const QFileInfo dataFile(ctx.dataFilePath());
+    if ((dataFile.exists() || dataFile.isSymLink()) && !loadSession(ctx, session, &code))
         return code;
     const int existing = findProductByName(session.records(), file.name);
     if (existing > 0 && !ctx.isSet(QStringLiteral("yes")))
@@ -151,7 +149,7 @@ int importPadCommand(Context& ctx) {
     session.storeShown(imported.texts);
     const SaveResult saved = session.save(ctx.dataFilePath());
     if (saved != SaveResult::Saved)
-        return ctx.fail(saveFailureMessage(saved));
+        return ctx.fail(saveFailureMessage(saved, ctx.dataFilePath()));
     ctx.out << "Imported \"" << terminalText(session.current().text(Field::ProductName)) << "\" "
             << (imported.replaced ? "over record " : "as new record ") << imported.record << '\n';
     return ExitOk;

@@ -20,3 +20,12 @@ std::unique_ptr<QLockFile> formhawkLock(const QString& dataFolder);
 // True while a live process holds the lock of the data folder. A lock left
 // behind by a process that has ended does not count (it is removed).
 bool formhawkWindowRunning(const QString& dataFolder);
+
+// The message for a data folder whose lock another live process holds: a
+// window or a command, which this process cannot tell apart.
+QString dataFolderInUseMessage(const QString& dataFolder);
+
+// Why the lock of `dataFolder` could not be taken, after `lock` failed with
+// an error other than LockFailedError: the folder is read-only or full, or
+// the system's reason.
+QString lockNotCreatedMessage(const QString& dataFolder);

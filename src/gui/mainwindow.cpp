@@ -605,7 +605,7 @@ bool MainWindow::saveRecords() {
     const SaveResult result = m_session.save(m_dataFilePath);
     if (result == SaveResult::Saved)
         return true;
-    showMessage(m_services.dialogs, saveFailureMessage(result));
+    showMessage(m_services.dialogs, saveFailureMessage(result, m_dataFilePath));
     return false;
 }
 

@@ -44,6 +44,7 @@ private slots:
     void secondStartRaisesFirstAndEnds();
     void otherDataFolderIsAnotherWindow();
     void windowLockStopsImportFromAnyEnvironment();
+    void startWhileACommandHoldsTheLockSaysWhy();
 
 private:
     QTemporaryDir m_runtime;
@@ -62,7 +63,7 @@ void TestSingleInstance::staleLockDoesNotBlock() {
                      "999999\nformhawk\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
     {
         SingleInstance instance(data.path());
-        QVERIFY(instance.checkSingleInstance());
+        QCOMPARE(instance.checkSingleInstance(), SingleInstance::Start::Alone);
         QVERIFY(formhawkWindowRunning(data.path()));
     }
     QVERIFY(!formhawkWindowRunning(data.path()));
@@ -87,7 +88,7 @@ void TestSingleInstance::secondStartRaisesFirstAndEnds() {
         givenFolder.isEmpty() ? QStringLiteral("share/Tarnwick/Formhawk") : givenFolder);
     QVERIFY(QDir().mkpath(dataFolder));
     SingleInstance first(dataFolder);
-    QVERIFY(first.checkSingleInstance());
+    QCOMPARE(first.checkSingleInstance(), SingleInstance::Start::Alone);
     QSignalSpy raised(&first, &SingleInstance::activationRequested);
     const QStringList before = entries(dataFolder);
     QVERIFY(before.contains(QStringLiteral("programs.dat.lock")));
@@ -110,9 +111,9 @@ void TestSingleInstance::otherDataFolderIsAnotherWindow() {
     QTemporaryDir a;
     QTemporaryDir b;
     SingleInstance first(a.path());
-    QVERIFY(first.checkSingleInstance());
+    QCOMPARE(first.checkSingleInstance(), SingleInstance::Start::Alone);
     SingleInstance other(b.path());
-    QVERIFY(other.checkSingleInstance());
+    QCOMPARE(other.checkSingleInstance(), SingleInstance::Start::Alone);
     QVERIFY(formhawkWindowRunning(a.path()));
     QVERIFY(formhawkWindowRunning(b.path()));
 }
@@ -142,8 +143,40 @@ void TestSingleInstance::windowLockStopsImportFromAnyEnvironment() {
     window.kill();
     window.waitForFinished();
     QCOMPARE(import.exitCode(), 1);
-    QVERIFY2(err.contains(QStringLiteral("A Formhawk window is running")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("Another Formhawk program is using this data folder")),
+             qPrintable(err));
     QVERIFY(!QFile::exists(data.filePath(QStringLiteral("programs.dat"))));
+}
+
+// A command that rewrites programs.dat holds the folder's lock but answers
+// no window: a window started meanwhile does not end without a word.
+void TestSingleInstance::startWhileACommandHoldsTheLockSaysWhy() {
+    QTemporaryDir root;
+    const QString dataFolder = root.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(dataFolder));
+    const auto command = formhawkLock(dataFolder);
+    QVERIFY(command->tryLock(0));
+    SingleInstance second(dataFolder);
+    QCOMPARE(second.checkSingleInstance(), SingleInstance::Start::FolderInUse);
+
+    QProcess window;
+    window.setProcessEnvironment(environmentUnder(root.path()));
+    window.start(qEnvironmentVariable("FORMHAWK_BINARY"),
+                 {QStringLiteral("--data-dir"), dataFolder});
+    QVERIFY(window.waitForStarted());
+    // The message box that follows waits for the user; standard error has
+    // said it already.
+    QString err;
+    const QString expected =
+        QStringLiteral("formhawk: Another Formhawk program is using this data folder "
+                       "(%1). Try again when it has ended or its window is closed.\n")
+            .arg(dataFolder);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (err += QString::fromUtf8(window.readAllStandardError())).contains(expected),
+        qPrintable(err), 30000);
+    window.kill();
+    window.waitForFinished();
+    QVERIFY(!QFile::exists(QDir(dataFolder).filePath(QStringLiteral("programs.dat"))));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

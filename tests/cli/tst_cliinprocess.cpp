@@ -4,8 +4,10 @@
 // URL checker. The end-to-end tests beside this one start the program.
 #include "cli/browserlink.h"
 #include "cli/cli.h"
+#include "core/instancelock.h"
 #include "core/records/datafile.h"
 #include "core/records/editortexts.h"
+#include "doubles.h"
 #include "memorydocument.h"
 #include "platform/settingsstore.h"
 #include "recordingdialogs.h"
@@ -118,6 +120,10 @@ private slots:
     void importPadUsesTheClockAndAsksWithYes();
     void validateUsesTheCheckerHandedIn();
     void fillsAreRecordedAndListed();
+    void dataFileThatIsNotOursIsKept_data();
+    void dataFileThatIsNotOursIsKept();
+    void importSaysWhyTheFolderIsClosed_data();
+    void importSaysWhyTheFolderIsClosed();
 };
 
 // The same option is accepted in both spellings by every command that
@@ -298,6 +304,108 @@ void TestCliInProcess::validateUsesTheCheckerHandedIn() {
     QCOMPARE(r.code, 3);
     QCOMPARE(c.checker.calls.size(), 1);
     QVERIFY(r.out.contains(QStringLiteral("The URLs were not checked (--no-network).")));
+}
+
+void TestCliInProcess::dataFileThatIsNotOursIsKept_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message"); // %1: programs.dat's path
+    const QString notOurs = QStringLiteral("formhawk: %1 is not a Formhawk data file (it holds 9 "
+                                           "bytes, not a whole number of 11,041-byte records)\n");
+    QTest::newRow("import into a text file")
+        << QStringLiteral("text") << QStringList{QStringLiteral("import-pad")} << notOurs;
+    QTest::newRow("list a text file")
+        << QStringLiteral("text") << QStringList{QStringLiteral("list")} << notOurs;
+    QTest::newRow("import through a link to a missing file")
+        << QStringLiteral("link") << QStringList{QStringLiteral("import-pad")}
+        << QStringLiteral("formhawk: The data file %1 is a link to %1.gone, which does not exist.");
+    QTest::newRow("import over a record of a file of 601")
+        << QStringLiteral("601")
+        << QStringList{QStringLiteral("import-pad"), QStringLiteral("--yes")}
+        << QStringLiteral("formhawk: Not saved: the data file %1 holds more records than the 600 "
+                          "Formhawk can keep, and saving would drop the rest.");
+}
+
+// A programs.dat another tool wrote is neither read as a catalogue nor
+// saved over: the command says why and fails.
+void TestCliInProcess::dataFileThatIsNotOursIsKept() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    CommandLine c;
+    const QString data = c.dir.filePath(QStringLiteral("programs.dat"));
+    QVERIFY(QFile::remove(data));
+    QByteArray before;
+    if (kind == QLatin1String("text")) {
+        before = "my notes\n";
+    } else if (kind == QLatin1String("601")) {
+        ProductRecord record;
+        record.setText(Field::ProductName, QStringLiteral("New Tool"));
+        for (int i = 0; i < 601; ++i)
+            before.append(reinterpret_cast<const char*>(record.bytes.data()), ProductRecord::Size);
+    }
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(data + QStringLiteral(".gone"), data));
+    else
+        QVERIFY(writeAll(data, before));
+    const QString pad = c.dir.filePath(QStringLiteral("new.xml"));
+    QVERIFY(writeAll(pad, "<a><Program_Name>New Tool</Program_Name></a>"));
+    if (args.constFirst() == QLatin1String("import-pad"))
+        args << pad;
+
+    const Run r = c.run(args);
+    QCOMPARE(r.code, cli::ExitFailure);
+    QVERIFY2(r.err.contains(message.arg(data)), qPrintable(r.err));
+    QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
+    if (kind == QLatin1String("link")) {
+        QVERIFY(QFileInfo(data).isSymLink());
+        QVERIFY(!QFileInfo::exists(data + QStringLiteral(".gone")));
+    } else {
+        QCOMPARE(readAll(data), before);
+    }
+}
+
+void TestCliInProcess::importSaysWhyTheFolderIsClosed_data() {
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("message"); // %1: the data folder
+    QTest::newRow("another program holds the lock")
+        << QStringLiteral("locked")
+        << QStringLiteral("Another Formhawk program is using this data folder (%1). Try again "
+                          "when it has ended or its window is closed.");
+    QTest::newRow("read-only folder")
+        << QStringLiteral("read-only")
+        << QStringLiteral("The data folder %1 is read-only: nothing can be saved in it.");
+    // A file size limit makes every write fail as a full disk does.
+    QTest::newRow("full folder") << QStringLiteral("full")
+                                 << QStringLiteral("The data folder %1 is full: nothing can be "
+                                                   "saved in it.");
+}
+
+void TestCliInProcess::importSaysWhyTheFolderIsClosed() {
+    QFETCH(QString, cause);
+    QFETCH(QString, message);
+    CommandLine c;
+    const QString data = c.dir.filePath(QStringLiteral("programs.dat"));
+    const QByteArray before = readAll(data);
+    const QString pad = c.dir.filePath(QStringLiteral("new.xml"));
+    QVERIFY(writeAll(pad, "<a><Program_Name>New Tool</Program_Name></a>"));
+    Run r;
+    if (cause == QLatin1String("locked")) {
+        const auto other = formhawkLock(c.dir.path());
+        QVERIFY(other->tryLock(0));
+        r = c.run({"import-pad", pad});
+    } else if (cause == QLatin1String("read-only")) {
+        const ReadOnlyNode readOnly(c.dir.path());
+        if (!readOnly.isReadOnly())
+            QSKIP("the file system cannot make the folder read-only");
+        r = c.run({"import-pad", pad});
+    } else {
+        const FileSizeLimit full(0);
+        r = c.run({"import-pad", pad});
+    }
+    QCOMPARE(r.code, cli::ExitFailure);
+    QCOMPARE(r.err, QStringLiteral("formhawk: ") + message.arg(c.dir.path()) + QLatin1Char('\n'));
+    QCOMPARE(readAll(data), before);
 }
 
 QTEST_GUILESS_MAIN(TestCliInProcess)

@@ -453,7 +453,9 @@ void TestExchangeCli::importRefusedWhileAWindowRuns() {
         options.runtimeDir = otherRuntime.path();
         const Run r = run({QStringLiteral("import-pad"), pad}, options);
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains(QStringLiteral("A Formhawk window is running")), qPrintable(r.err));
+        QVERIFY2(
+            r.err.contains(QStringLiteral("Another Formhawk program is using this data folder")),
+            qPrintable(r.err));
         QCOMPARE(readAll(data(QStringLiteral("programs.dat"))), m_image);
     }
     // A lock left behind by a process that has ended does not block.

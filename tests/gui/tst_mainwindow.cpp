@@ -92,6 +92,8 @@ private slots:
     void quitting_data();
     void quitting();
     void newAtCapacity();
+    void dataFileNotToSaveOver_data();
+    void dataFileNotToSaveOver();
     void linkLabels_data();
     void linkLabels();
     void dateControl();
@@ -605,6 +607,51 @@ void TestMainWindow::quitting() {
     h.dialogs.answers << DialogButton::No;
     f.close();
     QCOMPARE(h.dialogs.requests.size(), ends ? asked : asked + 1);
+}
+
+void TestMainWindow::dataFileNotToSaveOver_data() {
+    QTest::addColumn<int>("records");     // 0: a text file
+    QTest::addColumn<QString>("opening"); // in the message on opening; {file}: its path
+    QTest::addColumn<QString>("saving");  // the start of the message on saving
+    QTest::newRow("a text file")
+        << 0 << QStringLiteral("{file} is not a Formhawk data file (it holds 9 bytes")
+        << QStringLiteral("{file} is not a Formhawk data file (it holds 9 bytes");
+    QTest::newRow("601 records")
+        << 601 << QStringLiteral("Formhawk will not save over this file")
+        << QStringLiteral("Not saved: the data file {file} holds more records than the 600");
+}
+
+// The window tells on opening that the file will not be saved over, and
+// every save leaves it as it was.
+void TestMainWindow::dataFileNotToSaveOver() {
+    QFETCH(int, records);
+    QFETCH(QString, opening);
+    QFETCH(QString, saving);
+    Harness h;
+    QStringList names;
+    for (int i = 0; i < records; ++i)
+        names << QStringLiteral("P%1").arg(i);
+    if (records == 0) {
+        QDir().mkpath(h.dataFolder());
+        writeAll(h.dataFile(), "my notes\n");
+    } else {
+        h.writeRecords(names);
+    }
+    const QByteArray before = readAll(h.dataFile());
+    h.start();
+    QCOMPARE(h.dialogs.titles().size(), 1);
+    QVERIFY2(h.dialogs.titles().constFirst().contains(
+                 opening.replace(QStringLiteral("{file}"), h.dataFile())),
+             qPrintable(h.dialogs.titles().constFirst()));
+
+    auto* name = h.find<QLineEdit>("productNameEdit");
+    QTest::keyClicks(name, QStringLiteral(" edited"));
+    h.click("saveButton");
+    QCOMPARE(h.dialogs.titles().size(), 2);
+    QVERIFY2(h.dialogs.titles().constLast().startsWith(
+                 saving.replace(QStringLiteral("{file}"), h.dataFile())),
+             qPrintable(h.dialogs.titles().constLast()));
+    QCOMPARE(readAll(h.dataFile()), before);
 }
 
 void TestMainWindow::newAtCapacity() {

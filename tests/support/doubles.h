@@ -1,5 +1,6 @@
-// Test doubles for the shell, the clipboard and a failing device, and a guard that limits the
-// size of files this process may write (a disk that fills up).
+// Test doubles for the shell, the clipboard and a failing device, a guard that limits the
+// size of files this process may write (a disk that fills up), and one that makes a file
+// or folder read-only.
 #pragma once
 
 #include "platform/clipboard.h"
@@ -69,4 +70,23 @@ public:
 private:
     struct rlimit m_saved {};
     void (*m_oldHandler)(int) = nullptr;
+};
+
+// While alive, `path` (a file or a folder) cannot be written, even by root:
+// root gets the immutable attribute, which permission bits do not give, and
+// anyone else loses the write permission. isReadOnly() is false when neither
+// could be set (a file system without the attribute, no capability for it).
+class ReadOnlyNode {
+public:
+    explicit ReadOnlyNode(const QString& path);
+    ~ReadOnlyNode();
+    ReadOnlyNode(const ReadOnlyNode&) = delete;
+    ReadOnlyNode& operator=(const ReadOnlyNode&) = delete;
+    bool isReadOnly() const { return m_readOnly; }
+
+private:
+    QByteArray m_path;
+    bool m_immutable = false;
+    unsigned m_oldMode = 0;
+    bool m_readOnly = false;
 };

@@ -13,3 +13,20 @@ QString chooseDataFolder(const QString& programFolder, bool removable, const QSt
 
 // The folder the program in `programFolder` uses on this machine.
 QString defaultDataFolder(const QString& programFolder, bool createFolders = true);
+
+// Why nothing can be written into a folder, as far as the system tells.
+enum class FolderProblem {
+    None,     // a file could be written
+    ReadOnly, // no permission, or a read-only file system
+    Full,     // no room left for a file
+    Other,
+};
+
+struct FolderWriteCheck {
+    FolderProblem problem = FolderProblem::None;
+    QString reason; // the system's words for the failure; empty for None
+};
+
+// Writes a small file into `folder` and removes it again, telling why that
+// failed. Used after a write there failed, to tell the user the cause.
+FolderWriteCheck checkFolderWritable(const QString& folder);

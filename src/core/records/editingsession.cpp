@@ -13,6 +13,7 @@ LoadResult EditingSession::load(const QString& path, int shownIndex, Dialogs& di
     if (m_table.count() == 0)
         m_table.append(newRecord(m_companyDefaults, m_clock));
     m_current = std::clamp(shownIndex, 1, m_table.count());
+    m_keepDataFile = result.notLoaded > 0;
     m_dataChanged = false;
     m_recordEdited = false;
     return result;
@@ -109,6 +110,8 @@ bool EditingSession::sortByName() {
 }
 
 SaveResult EditingSession::save(const QString& path) {
+    if (m_keepDataFile)
+        return SaveResult::WouldDropRecords;
     const SaveResult result = writeDataFile(m_table, path);
     if (result == SaveResult::Saved)
         m_dataChanged = false;

@@ -35,8 +35,13 @@ public:
 
     // Replaces the table with the data file's records (see loadRecords) and
     // shows record `shownIndex`, brought into 1..count(). A table left empty
-    // gets one new record. Nothing counts as changed afterwards.
+    // gets one new record. Nothing counts as changed afterwards. A file that
+    // holds more records than the table is never saved over: the records
+    // that were not loaded would be lost.
     LoadResult load(const QString& path, int shownIndex, Dialogs& dialogs);
+    // Whether saves are refused because the file holds records the table
+    // could not take.
+    bool keepsDataFile() const { return m_keepDataFile; }
 
     enum class Step { First, Previous, Next, Last };
     // Shows another record; false when there is none that way (the shown
@@ -77,6 +82,7 @@ public:
     bool sortByName();
 
     // Writes the table to `path`; on success nothing counts as changed.
+    // WouldDropRecords, with nothing written, while keepsDataFile().
     SaveResult save(const QString& path);
     // save() when something changed; Unchanged otherwise.
     SaveResult saveIfChanged(const QString& path);
@@ -89,4 +95,5 @@ private:
     bool m_dataChanged = false;
     bool m_recordEdited = false;
     std::function<void(const QString&, const QString&)> m_renamed;
+    bool m_keepDataFile = false;
 };

@@ -265,7 +265,7 @@ void TestEditingSession::saveIfChanged() {
         QCOMPARE(readAll(f.dataFile()).size(), 4 * ProductRecord::Size);
     // The session asks and shows nothing; the caller tells the user.
     QVERIFY(f.dialogs.requests.isEmpty());
-    QCOMPARE(saveFailureMessage(result).isEmpty(),
+    QCOMPARE(saveFailureMessage(result, path).isEmpty(),
              result == SaveResult::Saved || result == SaveResult::Unchanged);
 }
 

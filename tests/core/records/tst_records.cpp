@@ -73,6 +73,12 @@ private slots:
     void saveCreateFailure();
     void notARegularFile_data();
     void notARegularFile();
+    void notOurFileIsRefusedAndKept_data();
+    void notOurFileIsRefusedAndKept();
+    void brokenLinkIsNotCreatedThrough_data();
+    void brokenLinkIsNotCreatedThrough();
+    void saveSaysWhatIsReadOnly_data();
+    void saveSaysWhatIsReadOnly();
     void failedWriteLeavesOldFileIntact();
     void writeStopsAtFirstFailure();
     void newRecordDefaults();
@@ -205,16 +211,124 @@ void TestRecords::loading() {
     const RecordTable& table = session.records();
     if (expectMessage) {
         QCOMPARE(dialogs.titles(), QStringList{tooManyRecordsMessage(1)});
-        QVERIFY(dialogs.titles().constFirst().contains(QStringLiteral("saving will drop")));
+        QVERIFY(dialogs.titles().constFirst().contains(QStringLiteral("will not save over")));
         QCOMPARE(table.at(600).text(Field::ProductName), QStringLiteral("Product 599"));
+        // Saving would drop record 601: the file is kept as it is.
+        const QByteArray before = readAll(path);
+        session.markChanged();
+        QCOMPARE(session.save(path), SaveResult::WouldDropRecords);
+        QCOMPARE(readAll(path), before);
+        QVERIFY(session.hasChanges());
+        QVERIFY(saveFailureMessage(SaveResult::WouldDropRecords, path)
+                    .startsWith(QStringLiteral("Not saved: the data file %1 holds more records "
+                                               "than the 600 Formhawk can keep")
+                                    .arg(path)));
     } else {
         QVERIFY(dialogs.requests.isEmpty());
+        if (fileExists)
+            QCOMPARE(session.save(path), SaveResult::Saved);
     }
-    if (records == 3) {
-        // The trailing bytes are gone after the next save.
-        QVERIFY(saveRecords(table, path, dialogs));
+    if (records == 3) // the bytes after the last whole record are gone after a save
         QCOMPARE(readAll(path).size(), 3 * RecordSize);
+}
+
+void TestRecords::notOurFileIsRefusedAndKept_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("size"); // as the message writes it
+    QTest::newRow("a text file") << QByteArray("my notes\n") << QStringLiteral("9");
+    QTest::newRow("one byte short of a record")
+        << QByteArray(RecordSize - 1, 'n') << QStringLiteral("11,040");
+}
+
+// A file that is not empty but too short for one record was written by
+// someone else: it is not shown as a catalogue and never saved over.
+void TestRecords::notOurFileIsRefusedAndKept() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("programs.dat"));
+    QVERIFY(writeAll(path, file));
+    const FixedClock clock(QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
+    EditingSession session(clock);
+    RecordingDialogs dialogs;
+    const LoadResult result = session.load(path, 1, dialogs);
+    QVERIFY(result.refused);
+    QCOMPARE(result.loaded, 0);
+    const QString message = QStringLiteral("%1 is not a Formhawk data file (it holds %2 bytes, not "
+                                           "a whole number of 11,041-byte records)")
+                                .arg(path, size);
+    QCOMPARE(dialogs.titles(), QStringList{message});
+
+    // The window then shows one new record; saving it leaves the file alone.
+    QVERIFY(session.addRecord());
+    QCOMPARE(session.save(path), SaveResult::NotOurs);
+    QVERIFY(saveFailureMessage(SaveResult::NotOurs, path).startsWith(message));
+    QVERIFY(!saveRecords(session.records(), path, dialogs));
+    QCOMPARE(readAll(path), file);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("programs.dat")});
+}
+
+void TestRecords::brokenLinkIsNotCreatedThrough_data() {
+    QTest::addColumn<QString>("target"); // inside the test's folder
+    QTest::newRow("target in the data folder") << QStringLiteral("notes.dat");
+    QTest::newRow("target in a missing folder") << QStringLiteral("gone/notes.dat");
+}
+
+// A programs.dat that links to a missing file: a save would create the
+// target wherever the link points.
+void TestRecords::brokenLinkIsNotCreatedThrough() {
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("programs.dat"));
+    const QString targetPath = dir.filePath(target);
+    QVERIFY(QFile::link(targetPath, path));
+    const FixedClock clock(QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
+    EditingSession session(clock);
+    RecordingDialogs dialogs;
+    const LoadResult result = session.load(path, 1, dialogs);
+    QVERIFY(result.refused);
+    QCOMPARE(dialogs.titles().size(), 1);
+    const QString shown = dialogs.titles().constFirst();
+    QVERIFY2(shown.startsWith(QStringLiteral("The data file %1 is a link to %2, which does not "
+                                             "exist.")
+                                  .arg(path, targetPath)),
+             qPrintable(shown));
+
+    QVERIFY(session.addRecord());
+    QCOMPARE(session.save(path), SaveResult::BrokenLink);
+    QVERIFY(!saveRecords(session.records(), path, dialogs));
+    QCOMPARE(dialogs.titles().constLast(), shown);
+    QVERIFY(!QFileInfo::exists(targetPath));
+    QVERIFY(QFileInfo(path).isSymLink());
+}
+
+void TestRecords::saveSaysWhatIsReadOnly_data() {
+    QTest::addColumn<bool>("folder"); // the folder read-only, else programs.dat
+    QTest::addColumn<QString>("message");
+    QTest::newRow("read-only programs.dat")
+        << false << QStringLiteral("Cannot save programs.dat: the file %1 is read-only.");
+    QTest::newRow("read-only folder")
+        << true << QStringLiteral("Cannot save programs.dat: the folder %1 is read-only.");
+}
+
+void TestRecords::saveSaysWhatIsReadOnly() {
+    QFETCH(bool, folder);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("programs.dat"));
+    const QByteArray old = fixtureRecord(4);
+    QVERIFY(writeAll(path, old));
+    RecordTable table;
+    table.append(recordFrom(fixtureRecord(5)));
+    RecordingDialogs dialogs;
+    {
+        const ReadOnlyNode readOnly(folder ? dir.path() : path);
+        if (!readOnly.isReadOnly())
+            QSKIP("the file system cannot make this read-only");
+        QVERIFY(!saveRecords(table, path, dialogs));
     }
+    QCOMPARE(dialogs.titles(), QStringList{message.arg(folder ? dir.path() : path)});
+    QCOMPARE(readAll(path), old);
 }
 
 void TestRecords::storingLimits_data() {
