@@ -10,7 +10,9 @@
 #include "core/formfill/fillsession.h"
 #include "core/formfill/fillsettings.h"
 #include "core/history/submissionlog.h"
+#include "core/history/taughtforms.h"
 #include "core/instancelock.h"
+#include "platform/clock.h"
 #include "core/records/datafile.h"
 #include "core/settings.h"
 #include "platform/bidi/firefoxlauncher.h"
@@ -222,22 +224,22 @@ int fill(Context& ctx) {
     if (!chooseWindows(ctx, s->windows, true, &chosen, &code))
         return code;
 
-    formfill::FillSession session(s->windows, chosen, recordToEditorTexts(table.at(n)), settings);
     // The record of submissions never stops a fill: what goes wrong with it
-    // is said on the error stream. Only the holder of the data folder's
-    // lock writes it, so a running window keeps it to itself.
-    std::unique_ptr<SubmissionLog> log;
+    // is said on the error stream. What was taught on a site's forms is
+    // read from it; only the holder of the data folder's lock adds to it,
+    // so a running window keeps that to itself.
+    SubmissionLog log(ctx.dataDir);
+    if (!log.openError().isEmpty())
+        ctx.err << log.openError() << '\n';
+    if (log.isOpen())
+        settings.taught = std::make_shared<LoggedTaughtForms>(log);
+    formfill::FillSession session(s->windows, chosen, recordToEditorTexts(table.at(n)), settings);
     const auto lock = formhawkLock(ctx.dataDir);
-    if (lock->tryLock(0)) {
-        log = std::make_unique<SubmissionLog>(ctx.dataDir);
-        if (!log->openError().isEmpty())
-            ctx.err << log->openError() << '\n';
-        if (log->isOpen())
-            session.recordInto(log.get(), s->browser->browserName());
-    } else {
+    if (!lock->tryLock(0))
         ctx.err << "The fill is not recorded in the submissions: another Formhawk program is "
                    "using this data folder.\n";
-    }
+    else if (log.isOpen())
+        session.recordInto(&log, s->browser->browserName());
     const bool inTime = awaitAnswer(FillTimeoutMs, [&](const std::function<void()>& done) {
         QObject::connect(&session, &formfill::FillSession::finished, done);
         session.start();
@@ -254,8 +256,10 @@ int fill(Context& ctx) {
 
 // What the fill would make of each field of the window's page with record
 // `n`: the kind, the evidence and the value, or why nothing.
-int explainFields(Context& ctx, Session& s, int position, const EditorTexts& texts,
-                  formfill::Recognition recognition) {
+// Reads the page of window `position` with everything a person reads about
+// its fields; ExitOk with `snapshot` filled, or the exit code of the failure
+// (said on the error stream).
+int readEvidence(Context& ctx, Session& s, int position, formfill::Snapshot* out) {
     const std::shared_ptr<formfill::FillDocument> document = s.windows.document(position);
     if (!document)
         return ctx.fail(QStringLiteral("The page could not be read."));
@@ -276,8 +280,24 @@ int explainFields(Context& ctx, Session& s, int position, const EditorTexts& tex
     if (snapshot.status != formfill::Snapshot::Status::Ok)
         return ctx.fail(snapshot.error.isEmpty() ? QStringLiteral("The page could not be read.")
                                                  : snapshot.error);
-    const QList<formfill::FieldDecision> decisions =
-        formfill::decideFields(snapshot, formfill::fillTexts(texts, QLocale()), recognition);
+    *out = std::move(snapshot);
+    return ExitOk;
+}
+
+int explainFields(Context& ctx, Session& s, int position, const EditorTexts& texts,
+                  const formfill::FillSettings& settings) {
+    formfill::Snapshot snapshot;
+    if (const int code = readEvidence(ctx, s, position, &snapshot); code != ExitOk)
+        return code;
+    // What was taught on this form comes first, as in a fill.
+    const SubmissionLog log(ctx.dataDir);
+    formfill::TaughtFields taught;
+    if (log.isOpen() &&
+        (settings.recognition == formfill::Recognition::Smart || settings.useTaughtFields))
+        taught =
+            LoggedTaughtForms(log).taughtFields(s.windows.at(position).handle.page.url, snapshot);
+    const QList<formfill::FieldDecision> decisions = formfill::decideFields(
+        snapshot, formfill::fillTexts(texts, QLocale()), settings.recognition, taught);
     ctx.out << terminalText(formfill::explainDecisions(snapshot, decisions), TextShape::Lines);
     ctx.out.flush();
     return ExitOk;
@@ -317,8 +337,7 @@ int formFields(Context& ctx) {
     if (!chooseWindows(ctx, s->windows, false, &chosen, &code))
         return code;
     if (explain)
-        return explainFields(ctx, *s, chosen[0], recordToEditorTexts(table.at(n)),
-                             settings.recognition);
+        return explainFields(ctx, *s, chosen[0], recordToEditorTexts(table.at(n)), settings);
     // Held by the callback too, so that a late answer has somewhere to go.
     struct Answer {
         bool ok = false;
@@ -344,6 +363,122 @@ int formFields(Context& ctx) {
         ctx.out << terminalText(a.at(1).toString()) << " (" << terminalText(what)
                 << "): " << terminalText(a.at(3).toString()) << '\n';
     }
+    return ExitOk;
+}
+
+// `learn N --window K`: what the user put into the page by hand teaches the
+// form; `learn --list [HOST]` and `learn --forget HOST`.
+int listTaught(Context& ctx, const SubmissionLog& log, const QString& host) {
+    const QList<SubmissionLog::Taught> rows = log.taught(host);
+    if (rows.isEmpty()) {
+        ctx.out << (host.isEmpty() ? QStringLiteral("Nothing was taught yet.")
+                                   : QStringLiteral("Nothing was taught on %1.").arg(host))
+                << '\n';
+        return ExitOk;
+    }
+    QString form;
+    for (const SubmissionLog::Taught& t : rows) {
+        const QString thisForm = t.host + t.path + QLatin1Char('\n') + t.formNames;
+        if (thisForm != form) {
+            form = thisForm;
+            ctx.out << terminalText(t.host + t.path) << " (a form of "
+                    << t.formNames.count(QLatin1Char('\n')) + 1 << " fields):\n";
+        }
+        ctx.out << "  " << terminalText(t.elementName) << ": " << t.kind << " (taught on "
+                << t.taughtOn.toString(Qt::ISODate) << ")\n";
+    }
+    return ExitOk;
+}
+
+int learn(Context& ctx) {
+    const bool forget = ctx.isSet(QStringLiteral("forget"));
+    const bool list = ctx.isSet(QStringLiteral("list"));
+    if (forget && list)
+        return ctx.usage(QStringLiteral("give either --forget or --list"));
+    if (forget && !ctx.arguments.isEmpty())
+        return ctx.usage(QStringLiteral("--forget takes no record number"));
+    if (list && ctx.arguments.size() > 1)
+        return ctx.usage(QStringLiteral("--list takes at most one site"));
+    if (!forget && !list && ctx.arguments.size() != 1)
+        return ctx.usage(QStringLiteral("learn needs one record number"));
+
+    // Only the holder of the data folder's lock changes what was taught.
+    const auto lock = formhawkLock(ctx.dataDir);
+    if (!list && !lock->tryLock(0))
+        return ctx.fail(QStringLiteral("Another Formhawk program is using this data folder (%1). "
+                                       "Try again when it has ended or its window is closed.")
+                            .arg(QDir::toNativeSeparators(ctx.dataDir)));
+    int code = ExitOk;
+    RecordTable table;
+    const int n = forget || list ? 0 : loadRecord(ctx, table, ctx.arguments[0], &code);
+    if (!forget && !list && n == 0)
+        return code;
+    SubmissionLog log(ctx.dataDir);
+    if (!log.isOpen())
+        return ctx.fail(log.openError());
+    if (!log.openError().isEmpty())
+        ctx.err << log.openError() << '\n';
+    if (list)
+        return listTaught(ctx, log,
+                          ctx.arguments.isEmpty() ? QString()
+                                                  : siteOfAddress(QStringLiteral("https://") +
+                                                                  ctx.arguments[0].trimmed()));
+    if (forget) {
+        const QString host = siteOfAddress(QStringLiteral("https://") +
+                                           ctx.value(QStringLiteral("forget")).trimmed());
+        const int forgotten = log.forgetHost(host);
+        if (forgotten < 0)
+            return ctx.fail(log.lastError());
+        ctx.out
+            << (forgotten == 0
+                    ? QStringLiteral("Nothing was taught on %1.").arg(host)
+                    : QStringLiteral("Forgot %1 taught field(s) of %2.").arg(forgotten).arg(host))
+            << '\n';
+        return ExitOk;
+    }
+
+    formfill::FillSettings settings;
+    if (!fillSettings(ctx, &settings, &code))
+        return code;
+    const std::unique_ptr<Session> s = openSession(ctx, &code);
+    if (!s)
+        return code;
+    QList<int> chosen;
+    if (!chooseWindows(ctx, s->windows, false, &chosen, &code))
+        return code;
+    formfill::Snapshot snapshot;
+    if (const int read = readEvidence(ctx, *s, chosen[0], &snapshot); read != ExitOk)
+        return read;
+    const QString address = s->windows.at(chosen[0]).handle.page.url;
+    const QList<LearnedForm> forms = learnFromPage(
+        address, snapshot, formfill::fillTexts(recordToEditorTexts(table.at(n)), QLocale()),
+        settings.recognition);
+    if (forms.isEmpty())
+        return ctx.fail(QStringLiteral("No field of this page holds one of the product's values: "
+                                       "nothing to learn."));
+    for (const LearnedForm& form : forms) {
+        ctx.out << "On " << terminalText(form.host + form.path) << ", the form of "
+                << form.formNames.count(QLatin1Char('\n')) + 1 << " fields:\n";
+        for (const LearnedField& f : form.fields)
+            ctx.out << "  " << terminalText(f.name) << " holds the "
+                    << formfill::fieldKindName(f.kind)
+                    << (f.exact ? "" : " (ignoring case and blanks)") << ": "
+                    << terminalText(f.value.left(60), TextShape::Column) << '\n';
+    }
+    if (!ctx.isSet(QStringLiteral("yes"))) {
+        ctx.out << "Keep what was learned? [y/N] ";
+        ctx.out.flush();
+        QTextStream in(stdin);
+        const QString answer = in.readLine().trimmed().toLower();
+        if (answer != QLatin1String("y") && answer != QLatin1String("yes")) {
+            ctx.out << "Nothing was kept.\n";
+            return ExitFailure;
+        }
+    }
+    if (!log.keepTaught(taughtRows(forms, ctx.services.clock.now().date())))
+        return ctx.fail(
+            QStringLiteral("What was learned could not be kept: %1").arg(log.lastError()));
+    ctx.out << "Kept. The next fill of this form puts it first.\n";
     return ExitOk;
 }
 
@@ -425,6 +560,21 @@ const Registration
                         {QStringLiteral("explain"), QString()},
                         options::recognition()},
                        formFields});
+const Registration learnCommand(
+    {QStringLiteral("learn"),
+     QStringLiteral("learn N [--window K] [--browser ENDPOINT] [--yes] | learn --list [HOST] | "
+                    "learn --forget HOST"),
+     QStringLiteral("learn from the fields of a browser window, corrected by hand, which field "
+                    "of its form holds which value of record N, so that the next fill of that "
+                    "form puts it first (asks before keeping it, unless --yes); --list shows "
+                    "what was taught, --forget HOST forgets what was taught on a site"),
+     {options::browser(),
+      options::window(),
+      options::recognition(),
+      {QStringLiteral("yes"), QString()},
+      {QStringLiteral("list"), QString()},
+      {QStringLiteral("forget"), QStringLiteral("HOST")}},
+     learn});
 const Registration openBrowserCommand(
     {QStringLiteral("open-browser"),
      QStringLiteral("open-browser [--firefox | --chromium] [--headless] [URL]..."),

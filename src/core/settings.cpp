@@ -36,13 +36,14 @@ struct FlagValue {
     bool Settings::*flag;
 };
 
-constexpr std::array<FlagValue, 6> FlagValues{{
+constexpr std::array<FlagValue, 7> FlagValues{{
     {"ClickCopy", &Settings::clickCopy},
     {"PopUpHints", &Settings::popUpHints},
     {"StayOnTop", &Settings::stayOnTop},
     {"SkipAfterPadFile", &Settings::skipAfterPadFile},
     {"PADWarnings", &Settings::padWarnings},
     {"ShowFillProgress", &Settings::showFillProgress},
+    {"UseTaughtFields", &Settings::useTaughtFields},
 }};
 
 QString name(const char* n) {

@@ -19,6 +19,9 @@ struct Settings {
     bool skipAfterPadFile = false;
     bool padWarnings = true;
     bool showFillProgress = true;
+    // Whether a fill by the name rules also uses what the user taught a
+    // site's forms (the smart recognition always does).
+    bool useTaughtFields = true;
     QString padmapUrl;
     QString sitesUrl = QString::fromLatin1(PresetSitesUrl);
     int notesX = -1; // -1: the notes window has not been placed yet

@@ -120,6 +120,7 @@ private slots:
     void importPadUsesTheClockAndAsksWithYes();
     void validateUsesTheCheckerHandedIn();
     void fillsAreRecordedAndListed();
+    void taughtFormIsFilledAgainAndForgotten();
     void dataFileThatIsNotOursIsKept_data();
     void dataFileThatIsNotOursIsKept();
     void importSaysWhyTheFolderIsClosed_data();
@@ -453,6 +454,60 @@ void TestCliInProcess::fillsAreRecordedAndListed() {
     QCOMPARE(rows[0][QLatin1String("site")].toString(), QStringLiteral("page2")); // newest first
     QCOMPARE(rows[0][QLatin1String("version")].toString(), QStringLiteral("2.1"));
     QCOMPARE(rows[1][QLatin1String("outdated")].toBool(), true);
+}
+
+// What the user put into a page by hand, learned with `learn`, is what the
+// next fill of that form writes, before any rule; --forget drops it.
+void TestCliInProcess::taughtFormIsFilledAgainAndForgotten() {
+    CommandLine c;
+    auto page = std::make_shared<MemoryDocument>(QList<MemoryElement>{
+        {QStringLiteral("INPUT"), QStringLiteral("f_1"), QStringLiteral("text"), true, {}},
+        {QStringLiteral("INPUT"), QStringLiteral("f_2"), QStringLiteral("text"), true, {}},
+        {QStringLiteral("INPUT"), QStringLiteral("f_3"), QStringLiteral("text"), true, {}},
+    });
+    c.pages << page;
+    // No rule knows these names.
+    QCOMPARE(c.run({"fill", "1"}).code, cli::ExitOk);
+    QCOMPARE(page->values(), (QStringList{{}, {}, {}}));
+
+    // The user fills the form by hand: the name, the version in other case
+    // and blanks, and a text that is none of the product's values.
+    page->elements[0].value = QStringLiteral("Hawk Editor");
+    page->elements[1].value = QStringLiteral("something else");
+    page->elements[2].value = QStringLiteral(" 2.0 ");
+    Run r = c.run({"learn", "1", "--yes"});
+    QCOMPARE(r.code, cli::ExitOk);
+    QVERIFY2(r.out.contains("f_1 holds the ProductName: Hawk Editor"), qPrintable(r.out));
+    QVERIFY2(r.out.contains("f_3 holds the Version (ignoring case and blanks)"), qPrintable(r.out));
+    QVERIFY2(!r.out.contains("f_2"), qPrintable(r.out));
+
+    r = c.run({"learn", "--list"});
+    QVERIFY2(r.out.contains("f_1: ProductName (taught on 2026-12-12)"), qPrintable(r.out));
+
+    // The next fill of the form writes what was taught, in either way of
+    // recognising fields; --explain names it.
+    for (const char* mode : {"smart", "names"}) {
+        for (MemoryElement& e : page->elements)
+            e.value.clear();
+        QCOMPARE(c.run({"fill", "1", "--recognition", mode}).code, cli::ExitOk);
+        QCOMPARE(page->values(), (QStringList{"Hawk Editor", {}, "2.0"}));
+    }
+    r = c.run({"form-fields", "1", "--explain"});
+    QVERIFY2(r.out.contains("taught on 2026-12-12"), qPrintable(r.out));
+
+    // With taught fields turned off, the name rules stand alone.
+    c.settings.write(QStringLiteral("UseTaughtFields"), QStringLiteral("0"));
+    for (MemoryElement& e : page->elements)
+        e.value.clear();
+    QCOMPARE(c.run({"fill", "1", "--recognition", "names"}).code, cli::ExitOk);
+    QCOMPARE(page->values(), (QStringList{{}, {}, {}}));
+    c.settings.write(QStringLiteral("UseTaughtFields"), QStringLiteral("1"));
+
+    r = c.run({"learn", "--forget", "page0"});
+    QCOMPARE(r.code, cli::ExitOk);
+    QCOMPARE(r.out, QStringLiteral("Forgot 2 taught field(s) of page0.\n"));
+    QCOMPARE(c.run({"fill", "1"}).code, cli::ExitOk);
+    QCOMPARE(page->values(), (QStringList{{}, {}, {}}));
 }
 
 #include "tst_cliinprocess.moc"

@@ -1,5 +1,6 @@
 #include "core/formfill/fielddecision.h"
 
+#include "core/formfill/fieldvalues.h"
 #include "core/formfill/smartrecognition.h"
 
 #include <QLocale>
@@ -73,7 +74,49 @@ void mend(FieldDecision& d, const ElementSnapshot& e) {
     d.reason = reason;
 }
 
+// The decision for a field the user taught: the taught kind's value, the
+// option that matches it in a list.
+FieldDecision taughtDecision(int i, const ElementSnapshot& e, const TaughtField& t,
+                             const EditorTexts& texts) {
+    FieldDecision d;
+    d.element = i;
+    d.kind = t.kind;
+    d.evidence = taughtEvidence(t.taughtOn);
+    const bool select = e.tag.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0;
+    const QString value = fieldValue(t.kind, asciiUpper(e.tag), texts);
+    if (value.isEmpty()) {
+        d.reason = emptyInRecordReason();
+        return d;
+    }
+    d.item = {e.index, e.tag, e.name, value, select, {}};
+    if (select) {
+        if (e.multiple && t.kind == FieldKind::Platforms) {
+            for (int o : platformOptions(e.options, value, true))
+                d.item.selectValues << e.options[o].value;
+            if (d.item.selectValues.isEmpty()) {
+                d.reason = QStringLiteral("no option matches");
+                return d;
+            }
+        } else {
+            const int o = t.kind == FieldKind::Category ? categoryOption(e.options, value)
+                                                        : matchOption(e.options, value);
+            if (o < 0) {
+                d.reason = QStringLiteral("no option matches");
+                return d;
+            }
+            d.item.value = e.options[o].value;
+        }
+    }
+    d.write = true;
+    d.counted = !select;
+    return d;
+}
+
 } // namespace
+
+QString taughtEvidence(const QDate& taughtOn) {
+    return QStringLiteral("taught on ") + taughtOn.toString(Qt::ISODate);
+}
 
 Recognition recognitionFromSetting(const QString& value) {
     return value == QLatin1String("Names") ? Recognition::Names : Recognition::Smart;
@@ -84,10 +127,13 @@ QString recognitionSettingValue(Recognition recognition) {
 }
 
 QList<FieldDecision> decideFields(const Snapshot& snapshot, const EditorTexts& texts,
-                                  Recognition recognition) {
+                                  Recognition recognition, const TaughtFields& taught) {
     QList<FieldDecision> decisions = recognition == Recognition::Names
                                          ? namesDecisions(snapshot, texts)
                                          : smartDecisions(snapshot, texts);
+    for (auto it = taught.cbegin(); it != taught.cend(); ++it)
+        if (it.key() >= 0 && it.key() < decisions.size() && it->kind != FieldKind::None)
+            decisions[it.key()] = taughtDecision(it.key(), snapshot.elements[it.key()], *it, texts);
     for (FieldDecision& d : decisions)
         mend(d, snapshot.elements[d.element]);
     return decisions;

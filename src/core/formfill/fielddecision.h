@@ -7,6 +7,8 @@
 #include "core/formfill/fieldrules.h"
 #include "platform/filldocument.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -38,9 +40,32 @@ struct FieldDecision {
 // was nothing to write.
 QString emptyInRecordReason();
 
+// What the user taught about one field of a form: its kind, and when.
+struct TaughtField {
+    FieldKind kind = FieldKind::None;
+    QDate taughtOn;
+};
+// Taught fields by element position in a snapshot.
+using TaughtFields = QHash<int, TaughtField>;
+
+// The evidence --explain shows for a taught field: "taught on 2026-12-13".
+QString taughtEvidence(const QDate& taughtOn);
+
 // One decision per element of the snapshot, in document order. `texts`
-// carry the date control's text in FileDate (see fillTexts).
+// carry the date control's text in FileDate (see fillTexts). A taught
+// field is decided by what was taught, before any rule.
 QList<FieldDecision> decideFields(const Snapshot& snapshot, const EditorTexts& texts,
-                                  Recognition recognition);
+                                  Recognition recognition, const TaughtFields& taught = {});
+
+// Where the fill finds what the user taught the forms of a site.
+class TaughtForms {
+public:
+    virtual ~TaughtForms() = default;
+    // Whether anything was taught on the site of `address` (a fill then
+    // reads the page's forms).
+    virtual bool knowsSite(const QString& address) const = 0;
+    // The taught fields of the page at `address`, as `snapshot` shows it.
+    virtual TaughtFields taughtFields(const QString& address, const Snapshot& snapshot) const = 0;
+};
 
 } // namespace formfill

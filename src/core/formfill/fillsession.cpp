@@ -14,7 +14,8 @@ QList<FillWindow> chosenDocuments(const BrowserWindowList& windows, const QList<
     QList<FillWindow> chosen;
     for (int position : positions)
         if (position >= 0 && position < windows.count())
-            chosen.append({position, windows.document(position)});
+            chosen.append(
+                {position, windows.document(position), windows.at(position).handle.page.url});
     return chosen;
 }
 

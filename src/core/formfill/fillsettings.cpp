@@ -11,6 +11,7 @@ FillSettings readFillSettings(const SettingsStore& store) {
     out.skipAfterPadFile = s.skipAfterPadFile;
     out.padWarnings = s.padWarnings;
     out.showFillProgress = s.showFillProgress;
+    out.useTaughtFields = s.useTaughtFields;
     out.recognition = recognitionFromSetting(
         store.read(QString::fromLatin1(FieldRecognitionKey)).value_or(QString()));
     return out;

@@ -5,6 +5,8 @@
 #include "platform/browsersession.h"
 #include "platform/settingsstore.h"
 
+#include <memory>
+
 namespace formfill {
 
 struct FillSettings {
@@ -12,6 +14,10 @@ struct FillSettings {
     bool padWarnings = true;
     bool showFillProgress = true;
     Recognition recognition = Recognition::Smart;
+    // "UseTaughtFields": the name rules too put taught fields first.
+    bool useTaughtFields = true;
+    // What the user taught the forms of each site; none: nothing taught.
+    std::shared_ptr<const TaughtForms> taught{};
 };
 
 // Flags are on exactly when their value is "1"; a missing or empty value

@@ -44,6 +44,11 @@ void FillRun::start() {
     QTimer::singleShot(0, this, &FillRun::nextWindow);
 }
 
+bool FillRun::usesTaughtFields() const {
+    return m_settings.taught &&
+           (m_settings.recognition == Recognition::Smart || m_settings.useTaughtFields);
+}
+
 int FillRun::windowToActivate() const {
     if (m_state.windowsProcessed > 0 && m_state.totalFilled > 0)
         return m_state.firstFilledWindow;
@@ -71,7 +76,9 @@ void FillRun::scanDocument(int listIndex) {
         endWindow();
         return;
     }
-    document->setEvidenceWanted(m_settings.recognition == Recognition::Smart);
+    document->setEvidenceWanted(
+        m_settings.recognition == Recognition::Smart ||
+        (usesTaughtFields() && m_settings.taught->knowsSite(m_windows[listIndex].address)));
     QPointer<FillRun> self(this);
     document->snapshot([self](Snapshot snapshot) {
         if (self)
@@ -95,7 +102,11 @@ void FillRun::onSnapshot(const Snapshot& snapshot) {
     case Snapshot::Status::Ok:
         break;
     }
-    const QList<FieldDecision> decisions = decideFields(snapshot, m_texts, m_settings.recognition);
+    const TaughtFields taught =
+        usesTaughtFields() ? m_settings.taught->taughtFields(m_windows[m_current].address, snapshot)
+                           : TaughtFields{};
+    const QList<FieldDecision> decisions =
+        decideFields(snapshot, m_texts, m_settings.recognition, taught);
     m_plan = planWrites(decisions);
     if (const int leftAlone = leftAloneCount(decisions)) {
         m_state.totalLeftAlone += leftAlone;

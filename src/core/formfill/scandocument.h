@@ -32,6 +32,7 @@ struct FillState {
 struct FillWindow {
     int position = 0;
     std::shared_ptr<FillDocument> document;
+    QString address{}; // the page's address when the run began
 };
 
 // A write the walk decided on, in document order.
@@ -91,6 +92,7 @@ signals:
     void finished();
 
 private:
+    bool usesTaughtFields() const;
     void nextWindow();
     void scanDocument(int listIndex);
     void onSnapshot(const Snapshot& snapshot);

@@ -49,6 +49,18 @@ const QList<QStringList>& migrations() {
             QStringLiteral("CREATE INDEX fills_by_product ON fills(product, filled_at)"),
             QStringLiteral("CREATE INDEX pages_by_fill ON pages(fill)"),
         },
+        {
+            QStringLiteral("CREATE TABLE taught_fields ("
+                           " id INTEGER PRIMARY KEY,"
+                           " host TEXT NOT NULL,"
+                           " path TEXT NOT NULL,"
+                           " form_names TEXT NOT NULL,"
+                           " element_name TEXT NOT NULL,"
+                           " kind TEXT NOT NULL,"
+                           " taught_on TEXT NOT NULL,"
+                           " UNIQUE (host, path, form_names, element_name))"),
+            QStringLiteral("CREATE INDEX taught_by_host ON taught_fields(host)"),
+        },
     };
     return steps;
 }
@@ -396,6 +408,106 @@ bool SubmissionLog::renameProduct(const QString& oldName, const QString& newName
         return false;
     }
     return true;
+}
+
+bool SubmissionLog::keepTaught(const QList<Taught>& fields) {
+    if (!isOpen()) {
+        m_lastError = m_openError;
+        return false;
+    }
+    if (fields.isEmpty())
+        return true;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction()) {
+        m_lastError = describe(db.lastError());
+        return false;
+    }
+    auto abandon = [&](const QSqlQuery& failed) {
+        m_lastError = describe(failed.lastError());
+        db.rollback();
+        return false;
+    };
+    QSqlQuery clear(db);
+    clear.prepare(
+        QStringLiteral("DELETE FROM taught_fields WHERE host = ? AND path = ? AND form_names = ?"));
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO taught_fields (host, path, form_names, "
+                                  "element_name, kind, taught_on) VALUES (?, ?, ?, ?, ?, ?)"));
+    QSet<QString> cleared;
+    for (const Taught& t : fields) {
+        const QString form = t.host + QLatin1Char('\n') + t.path + QLatin1Char('\n') + t.formNames;
+        if (!cleared.contains(form)) {
+            cleared.insert(form);
+            clear.addBindValue(text(t.host));
+            clear.addBindValue(text(t.path));
+            clear.addBindValue(text(t.formNames));
+            if (!clear.exec())
+                return abandon(clear);
+        }
+        insert.addBindValue(text(t.host));
+        insert.addBindValue(text(t.path));
+        insert.addBindValue(text(t.formNames));
+        insert.addBindValue(text(t.elementName));
+        insert.addBindValue(text(t.kind));
+        insert.addBindValue(t.taughtOn.toString(Qt::ISODate));
+        if (!insert.exec())
+            return abandon(insert);
+    }
+    if (!db.commit()) {
+        m_lastError = describe(db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+QList<SubmissionLog::Taught> SubmissionLog::taught(const QString& host) const {
+    QList<Taught> out;
+    if (!isOpen())
+        return out;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT host, path, form_names, element_name, kind, taught_on FROM "
+                             "taught_fields WHERE ? = '' OR host = ? ORDER BY host, path, "
+                             "form_names, element_name"));
+    q.addBindValue(text(host));
+    q.addBindValue(text(host));
+    if (!q.exec()) {
+        m_lastError = describe(q.lastError());
+        return out;
+    }
+    while (q.next())
+        out << Taught{q.value(0).toString(), q.value(1).toString(),
+                      q.value(2).toString(), q.value(3).toString(),
+                      q.value(4).toString(), QDate::fromString(q.value(5).toString(), Qt::ISODate)};
+    return out;
+}
+
+bool SubmissionLog::knowsHost(const QString& host) const {
+    if (!isOpen())
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM taught_fields WHERE host = ? LIMIT 1"));
+    q.addBindValue(text(host));
+    return q.exec() && q.next();
+}
+
+int SubmissionLog::forgetHost(const QString& host) {
+    if (!isOpen()) {
+        m_lastError = m_openError;
+        return -1;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM taught_fields WHERE host = ?"));
+    q.addBindValue(text(host));
+    if (!q.exec()) {
+        m_lastError = describe(q.lastError());
+        return -1;
+    }
+    return q.numRowsAffected();
 }
 
 bool isOlderVersion(const QString& a, const QString& b) {

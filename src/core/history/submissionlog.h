@@ -23,7 +23,7 @@ class SubmissionLog {
 public:
     static constexpr const char* FileName = "formhawk.db";
     // The schema version the program writes (PRAGMA user_version).
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     // One filled page.
     struct Page {
@@ -83,6 +83,27 @@ public:
 
     // The catalogue renamed a product: its history follows the new name.
     bool renameProduct(const QString& oldName, const QString& newName);
+
+    // One field the user taught on a form of a site: the element's name
+    // (its NAME, or "#" and its id) and the kind of product value it holds.
+    struct Taught {
+        QString host;
+        QString path;
+        QString formNames; // the form's field names, sorted, one per line
+        QString elementName;
+        QString kind; // as fieldKindName writes it
+        QDate taughtOn;
+    };
+    // Keeps what was taught on one form, in place of what was taught on it
+    // before.
+    bool keepTaught(const QList<Taught>& fields);
+    // What was taught on the forms of `host` (every site when empty),
+    // ordered by site, form and element.
+    QList<Taught> taught(const QString& host = {}) const;
+    bool knowsHost(const QString& host) const;
+    // Forgets what was taught on `host`; the number of fields forgotten, or
+    // -1 when the record could not be changed.
+    int forgetHost(const QString& host);
 
 private:
     bool openAt(const QString& path);
