@@ -1,10 +1,12 @@
 // The form filling commands, run as separate processes against a headless
 // browser (FORMHAWK_TEST_BROWSER: one CTest entry each for Chromium and
 // Firefox): listing, choosing windows, settings, exit codes, the browser
-// Formhawk opens for itself, and a Firefox whose one session is taken.
+// Formhawk opens for itself, a Firefox whose one session is taken, and a
+// command interrupted by a signal.
 #include "browserprocess.h"
 #include "core/instancelock.h"
 #include "core/records/productrecord.h"
+#include "loopbackhttpserver.h"
 #include "pagedriver.h"
 #include "platform/bidi/bidibrowser.h"
 #include "platform/bidi/firefoxprofile.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
 
 namespace {
 
@@ -40,6 +43,8 @@ private slots:
     void pageLostDuringFill();
     void openBrowser();
     void firefoxSessionTaken();
+    void interruptedFill_data();
+    void interruptedFill();
 
 private:
     Run formhawk(const QStringList& args);
@@ -360,6 +365,66 @@ void TestFillCli::firefoxSessionTaken() {
     // The holder's session is still its own.
     QVERIFY(bidiCall(holder, QStringLiteral("browsingContext.getTree")).ok);
     QVERIFY(bidiCall(holder, QStringLiteral("session.end")).ok);
+}
+
+// A signal that asks the program to end, in the middle of a fill, ends the
+// browser session first: Firefox serves the next program at once, Chromium
+// goes on serving. The command leaves with the shell's code for the signal.
+void TestFillCli::interruptedFill_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("Ctrl+C") << int(SIGINT) << 130;
+    QTest::newRow("terminate") << int(SIGTERM) << 143;
+}
+
+void TestFillCli::interruptedFill() {
+    QFETCH(int, signalNumber);
+    QFETCH(int, exitCode);
+    LoopbackHttpServer told([](const QByteArray&) { return HttpReply{204, {}, 0, false}; });
+    QVERIFY(told.isListening());
+    QUrl page = fixtureUrl(QStringLiteral("slowwrite.html"));
+    page.setQuery(QStringLiteral("tell=%1").arg(told.port()));
+    // A browser of its own: the page stays busy for a while after the test.
+    BrowserProcess browser(testBrowser(), QString(), {page.toString()});
+    QVERIFY2(browser.ok(), qPrintable(browser.error()));
+    {
+        std::unique_ptr<PageDriver> user;
+        if (browser.browser() == TestBrowser::Firefox)
+            user = std::make_unique<BiDiPageDriver>(browser.webSocket());
+        else
+            user = std::make_unique<CdpPageDriver>(browser.webSocket());
+        QVERIFY(user->waitForTitle(QStringLiteral("Slow write")));
+    }
+
+    QProcess p;
+    startFormhawk(p, {QStringLiteral("fill"), QStringLiteral("1"), QStringLiteral("--browser"),
+                      QString::number(browser.port())});
+    auto reached = [&] {
+        for (const HttpRequest& r : told.requests())
+            if (r.path == "/filling")
+                return true;
+        return false;
+    };
+    QVERIFY2(spinUntil(reached, 30000), "the fill's write did not reach the page");
+    QCOMPARE(::kill(pid_t(p.processId()), signalNumber), 0);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString());
+
+    if (browser.browser() == TestBrowser::Firefox) {
+        bidi::Connection next;
+        next.open(browser.webSocket(), 10000);
+        QVERIFY(spinUntil([&] { return next.isOpen(); }));
+        const bidi::Reply session = bidiCall(next, QStringLiteral("session.new"),
+                                             {{QStringLiteral("capabilities"), QJsonObject{}}});
+        QVERIFY2(session.ok, qPrintable(session.error));
+        QVERIFY(bidiCall(next, QStringLiteral("session.end")).ok);
+    } else {
+        cdp::Connection next;
+        QVERIFY(openConnection(next, browser.webSocket()));
+        QVERIFY(call(next, QStringLiteral("Target.getTargets")).ok);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFillCli)
