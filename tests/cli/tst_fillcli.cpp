@@ -384,28 +384,22 @@ void TestFillCli::interruptedFill() {
     QVERIFY(told.isListening());
     QUrl page = fixtureUrl(QStringLiteral("slowwrite.html"));
     page.setQuery(QStringLiteral("tell=%1").arg(told.port()));
+    auto heard = [&](const QByteArray& path) {
+        for (const HttpRequest& r : told.requests())
+            if (r.path == path)
+                return true;
+        return false;
+    };
     // A browser of its own: the page stays busy for a while after the test.
     BrowserProcess browser(testBrowser(), QString(), {page.toString()});
     QVERIFY2(browser.ok(), qPrintable(browser.error()));
-    {
-        std::unique_ptr<PageDriver> user;
-        if (browser.browser() == TestBrowser::Firefox)
-            user = std::make_unique<BiDiPageDriver>(browser.webSocket());
-        else
-            user = std::make_unique<CdpPageDriver>(browser.webSocket());
-        QVERIFY(user->waitForTitle(QStringLiteral("Slow write")));
-    }
+    QVERIFY(spinUntil([&] { return heard("/loaded"); }, 30000));
 
     QProcess p;
     startFormhawk(p, {QStringLiteral("fill"), QStringLiteral("1"), QStringLiteral("--browser"),
                       QString::number(browser.port())});
-    auto reached = [&] {
-        for (const HttpRequest& r : told.requests())
-            if (r.path == "/filling")
-                return true;
-        return false;
-    };
-    QVERIFY2(spinUntil(reached, 30000), "the fill's write did not reach the page");
+    QVERIFY2(spinUntil([&] { return heard("/filling"); }, 30000),
+             "the fill's write did not reach the page");
     QCOMPARE(::kill(pid_t(p.processId()), signalNumber), 0);
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
