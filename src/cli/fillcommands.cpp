@@ -228,6 +228,8 @@ int reportFill(Context& ctx, const formfill::FillSession& session, bool inTime) 
         ctx.out << "Fields left alone for a reason: " << state.totalLeftAlone << '\n';
     if (session.padWarningDue())
         ctx.out << formfill::padSkippedMessage() << '\n';
+    for (const QString& note : session.notes())
+        ctx.out << terminalText(note) << '\n';
     ctx.out.flush();
     // A window that closed under the fill was not filled, or not completely.
     const QList<formfill::WindowFillResult> closed = session.closedWindows();
