@@ -37,6 +37,7 @@ private slots:
     void severalWindows();
     void refusedFieldsAreTold();
     void pageTextIsEscaped();
+    void pageMessagesDoNotHoldTheFill();
     void errors_data();
     void errors();
     void pageLostDuringFill_data();
@@ -181,6 +182,30 @@ void TestFillCli::refusedFieldsAreTold() {
                                    "Fields the pages refused: 1\n"
                                    "Fields left alone for a reason: 1\n"));
     m_user->closePage(second);
+}
+
+// Messages a page opens from the fill's events (alert, confirm, prompt) are
+// dismissed, the fill goes on, and the output tells what they said.
+void TestFillCli::pageMessagesDoNotHoldTheFill() {
+    const QString page = m_user->openPage(fixtureUrl(QStringLiteral("pagemessages.html")));
+    QVERIFY(!page.isEmpty());
+    const Run filled =
+        formhawk({QStringLiteral("fill"), QStringLiteral("1"), QStringLiteral("--window"),
+                  QStringLiteral("2"), QStringLiteral("--browser"), m_port});
+    const Run read = formhawk({QStringLiteral("form-fields"), QStringLiteral("--window"),
+                               QStringLiteral("2"), QStringLiteral("--browser"), m_port});
+    m_user->closePage(page);
+    QCOMPARE(filled.exitCode, 0);
+    QCOMPARE(filled.out,
+             QStringLiteral("Windows processed: 1\nTotal fields filled: 3\n"
+                            "The page showed a message: Please check the program name: Hawk "
+                            "Editor\n"
+                            "The page showed a message: Send news to ada@example.com?\n"
+                            "The page showed a message: Where did you hear of us?\n"));
+    QCOMPARE(read.exitCode, 0);
+    QCOMPARE(read.out, QStringLiteral("ProgName (input): Hawk Editor\n"
+                                      "e-mail (input email): ada@example.com\n"
+                                      "DESCRIPTION (textarea): Line one\\nLine two\n"));
 }
 
 void TestFillCli::pageTextIsEscaped() {

@@ -155,7 +155,9 @@ void Browser::onOpened() {
                              QStringLiteral("browsingContext.fragmentNavigated"),
                              QStringLiteral("browsingContext.historyUpdated"),
                              QStringLiteral("browsingContext.domContentLoaded"),
-                             QStringLiteral("browsingContext.load")}}},
+                             QStringLiteral("browsingContext.load"),
+                             // The messages pages open, for the fill's notes.
+                             QStringLiteral("browsingContext.userPromptOpened")}}},
                 [this](const Reply& s) {
                     if (!s.ok)
                         return fail(
