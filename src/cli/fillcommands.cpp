@@ -364,8 +364,15 @@ int formFields(Context& ctx) {
                                    done();
                                });
     });
-    if (!answered || !answer->ok)
-        return ctx.fail(QStringLiteral("The page could not be read: %1.").arg(answer->text));
+    if (!answered)
+        return ctx.fail(QStringLiteral("The page did not answer in time."));
+    // A browser may fail a call without a word; the reason is never left out.
+    if (!answer->ok)
+        return ctx.fail(QStringLiteral("The page could not be read: %1.")
+                            .arg(answer->text.isEmpty()
+                                     ? QStringLiteral("the browser did not run the script that "
+                                                      "reads its fields")
+                                     : answer->text));
     for (const QJsonValue& v : QJsonDocument::fromJson(answer->text.toUtf8()).array()) {
         const QJsonArray a = v.toArray();
         QString what = a.at(0).toString().toLower();

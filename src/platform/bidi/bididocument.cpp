@@ -40,7 +40,10 @@ formfill::Snapshot failedSnapshot(QString error) {
         s.status = Snapshot::Status::NoDocument;
         error = error.mid(NavigatedMark.size());
     }
-    s.error = QStringLiteral("The page could not be read: %1.").arg(error);
+    s.error = QStringLiteral("The page could not be read: %1.")
+                  .arg(error.isEmpty() ? QStringLiteral("the browser did not run the script "
+                                                        "that reads it")
+                                       : error);
     return s;
 }
 
@@ -55,7 +58,13 @@ formfill::WriteResult failedWrite(const QString& error, qsizetype count) {
         result.outcomes = QList<WriteOutcome>(count, WriteOutcome::Moved);
         return result;
     }
-    return {false, false, QStringLiteral("The page could not be filled: %1.").arg(error), {}};
+    return {false,
+            false,
+            QStringLiteral("The page could not be filled: %1.")
+                .arg(error.isEmpty() ? QStringLiteral("the browser did not run the "
+                                                      "script that writes its fields")
+                                     : error),
+            {}};
 }
 
 } // namespace

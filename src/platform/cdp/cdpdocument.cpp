@@ -49,7 +49,10 @@ formfill::Snapshot failedSnapshot(const QString& error) {
         s.status = Snapshot::Status::Failed;
         break;
     }
-    s.error = QStringLiteral("The page could not be read: %1.").arg(error);
+    s.error = QStringLiteral("The page could not be read: %1.")
+                  .arg(error.isEmpty() ? QStringLiteral("the browser did not run the script "
+                                                        "that reads it")
+                                       : error);
     return s;
 }
 
@@ -70,7 +73,13 @@ formfill::WriteResult failedWrite(const QString& error, qsizetype count) {
     case PageLoss::None:
         break;
     }
-    return {false, false, QStringLiteral("The page could not be filled: %1.").arg(error), {}};
+    return {false,
+            false,
+            QStringLiteral("The page could not be filled: %1.")
+                .arg(error.isEmpty() ? QStringLiteral("the browser did not run the "
+                                                      "script that writes its fields")
+                                     : error),
+            {}};
 }
 
 QJsonObject callParams(const QString& function, int contextId, const QJsonArray& arguments) {

@@ -93,6 +93,7 @@ public:
     QList<MemoryElement> elements;
     bool closesOnWrite = false;  // the window closes before the first write lands
     QStringList messagesOnWrite; // the page shows these (alert ...) at the next write
+    bool unreadable = false;     // a call into the page fails without a reason
     int snapshots = 0;
     QList<bool> evidenceAsked; // evidenceWanted() at each snapshot
     QList<int> batches;
