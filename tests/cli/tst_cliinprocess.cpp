@@ -113,12 +113,12 @@ private slots:
     void usageErrors();
     void fillChoosesWindows_data();
     void fillChoosesWindows();
+    void unreadablePageSaysWhy();
     void browserOptionOverridesTheSetting();
     void explainAndRecognition_data();
     void explainAndRecognition();
     void importPadUsesTheClockAndAsksWithYes();
     void validateUsesTheCheckerHandedIn();
-    void unreadablePageSaysWhy();
 };
 
 // The same option is accepted in both spellings by every command that
@@ -203,6 +203,18 @@ void TestCliInProcess::fillChoosesWindows() {
     const Run r = c.run(QStringList{"fill", "1"} + args);
     QCOMPARE(r.code, code);
     QCOMPARE(c.pageValues(), values);
+}
+
+// A call into the page that fails without a reason still gives one.
+void TestCliInProcess::unreadablePageSaysWhy() {
+    CommandLine c;
+    c.pages << productPage();
+    c.pages[0]->unreadable = true;
+    const Run r = c.run({QStringLiteral("form-fields")});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, QStringLiteral("formhawk: The page could not be read: the browser did not run "
+                                   "the script that reads its fields.\n"));
+    QCOMPARE(r.out, QString());
 }
 
 // --explain says per field what a fill would do and why; --recognition
@@ -299,18 +311,6 @@ void TestCliInProcess::validateUsesTheCheckerHandedIn() {
     QCOMPARE(r.code, 3);
     QCOMPARE(c.checker.calls.size(), 1);
     QVERIFY(r.out.contains(QStringLiteral("The URLs were not checked (--no-network).")));
-}
-
-// A call into the page that fails without a reason still gives one.
-void TestCliInProcess::unreadablePageSaysWhy() {
-    CommandLine c;
-    c.pages << productPage();
-    c.pages[0]->unreadable = true;
-    const Run r = c.run({QStringLiteral("form-fields")});
-    QCOMPARE(r.code, 1);
-    QCOMPARE(r.err, QStringLiteral("formhawk: The page could not be read: the browser did not run "
-                                   "the script that reads its fields.\n"));
-    QCOMPARE(r.out, QString());
 }
 
 QTEST_GUILESS_MAIN(TestCliInProcess)
