@@ -20,11 +20,13 @@
 #include "platform/qt/qtsettingsstore.h"
 #include "platform/qt/qtshell.h"
 #include "platform/qt/qturlchecker.h"
+#include "platform/qt/terminationsignals.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -50,6 +52,29 @@ QString windowDataFolder(const cli::WindowRequest& request, const char* argv0) {
     const QString programFolder = executableFolder(argv0);
     const QString folder = defaultDataFolder(programFolder, false);
     return QFileInfo(folder).isDir() ? folder : defaultDataFolder(programFolder, true);
+}
+
+// Longest wait for the browser to let go of the session when the program
+// ends (Firefox is given three seconds to answer its end).
+constexpr int BrowserEndTimeoutMs = 5000;
+
+// Ends the browser session, then the event loop with `exitCode`: Firefox
+// keeps the session of a program that left without ending it, and serves no
+// other program until it restarts. Asked again while the session ends, it
+// leaves at once.
+void endBrowserThenQuit(browsers::AnyBrowser& browser, int exitCode) {
+    static bool ending = false;
+    if (ending) {
+        QCoreApplication::exit(exitCode);
+        return;
+    }
+    ending = true;
+    QObject::connect(
+        &browser, &browsers::AnyBrowser::stopped, &browser,
+        [exitCode] { QCoreApplication::exit(exitCode); }, Qt::SingleShotConnection);
+    QTimer::singleShot(BrowserEndTimeoutMs, &browser,
+                       [exitCode] { QCoreApplication::exit(exitCode); });
+    browser.stop();
 }
 
 } // namespace
@@ -119,6 +144,17 @@ int main(int argc, char** argv) {
     // the window manager gets the icon right after it.
     runAfterFirstPaint(&window, [] { QApplication::setWindowIcon(programIcon()); });
     reportFirstPaint(&window);
+    // The program leaves when its window has closed, or when Ctrl+C,
+    // SIGTERM or SIGHUP asks it to end (without the questions of a close),
+    // always through the end of the browser session.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &browser,
+                     [&browser] { endBrowserThenQuit(browser, 0); });
+    TerminationSignals interruptions;
+    QObject::connect(&interruptions, &TerminationSignals::received, &browser,
+                     [&browser](int signalNumber) {
+                         endBrowserThenQuit(browser, TerminationSignals::exitCode(signalNumber));
+                     });
     window.show();
     return app.exec();
 }

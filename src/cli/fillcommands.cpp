@@ -21,11 +21,14 @@
 #include "platform/cdp/endpoint.h"
 #include "platform/cdp/launcher.h"
 #include "platform/pagescripts.h"
+#include "platform/qt/terminationsignals.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cstdio>
+#include <cstdlib>
 
 namespace cli {
 namespace {
@@ -38,6 +41,31 @@ constexpr int FillTimeoutMs = 300000;
 constexpr int AnswerTimeoutMs = 11000;
 // Longest wait for a browser Formhawk starts to be ready.
 constexpr int LaunchTimeoutMs = 70000;
+// Longest wait for the browser to let go of the session (Firefox is given
+// three seconds to answer its end).
+constexpr int EndTimeoutMs = 5000;
+
+// Ends the browser's session and the connection, and waits until the
+// browser has let go: Firefox serves one program at a time and keeps the
+// session of a program that left without ending it.
+void endBrowserSession(BrowserLink& browser) {
+    QObject context;
+    awaitAnswer(EndTimeoutMs, [&](const std::function<void()>& done) {
+        QObject::connect(&browser.backend(), &formfill::BrowserBackend::stopped, &context, done);
+        browser.backend().stop();
+    });
+}
+
+// Leaves the program at once after `signalNumber`, with what was printed
+// so far written out.
+[[noreturn]] void leaveAfterSignal(Context& ctx, int signalNumber) {
+    ctx.out.flush();
+    ctx.err.flush();
+    std::fflush(nullptr);
+    // The command's own objects hold nothing outside this process any more;
+    // the exit skips them.
+    std::_Exit(TerminationSignals::exitCode(signalNumber));
+}
 
 // The advice when the browser address the user gave does not answer: the
 // general advice on finding a browser would not say what went wrong.
@@ -49,9 +77,17 @@ QString nothingAnswers(const QString& endpoint) {
 }
 
 // A connected browser with its window list, refreshed and ready to use.
+// Ctrl+C, SIGTERM and SIGHUP end the browser's session before the program
+// leaves, as the end of the command does.
 struct Session {
+    TerminationSignals interruptions;
     std::unique_ptr<BrowserLink> browser;
     formfill::BrowserWindowList windows;
+
+    ~Session() {
+        if (browser)
+            endBrowserSession(*browser);
+    }
 };
 
 // Connects to the browser and lists its windows; null (with the exit code
@@ -67,6 +103,16 @@ std::unique_ptr<Session> openSession(Context& ctx, int* code) {
         return nullptr;
     }
     session->windows.track(&session->browser->backend());
+    QObject::connect(&session->interruptions, &TerminationSignals::received,
+                     &session->interruptions,
+                     [&ctx, s = session.get(), ending = false](int signalNumber) mutable {
+                         // A second signal while the session ends leaves at once.
+                         if (!ending) {
+                             ending = true;
+                             endBrowserSession(*s->browser);
+                         }
+                         leaveAfterSignal(ctx, signalNumber);
+                     });
     bool ready = false;
     QString failure;
     // The browser, and with it the callback, goes before these do.
@@ -185,6 +231,8 @@ int reportFill(Context& ctx, const formfill::FillSession& session, bool inTime) 
         ctx.out << "Fields left alone for a reason: " << state.totalLeftAlone << '\n';
     if (session.padWarningDue())
         ctx.out << formfill::padSkippedMessage() << '\n';
+    for (const QString& note : session.notes())
+        ctx.out << terminalText(note) << '\n';
     ctx.out.flush();
     // A window that closed under the fill was not filled, or not completely.
     const QList<formfill::WindowFillResult> closed = session.closedWindows();
@@ -353,8 +401,15 @@ int formFields(Context& ctx) {
                                    done();
                                });
     });
-    if (!answered || !answer->ok)
-        return ctx.fail(QStringLiteral("The page could not be read: %1.").arg(answer->text));
+    if (!answered)
+        return ctx.fail(QStringLiteral("The page did not answer in time."));
+    // A browser may fail a call without a word; the reason is never left out.
+    if (!answer->ok)
+        return ctx.fail(QStringLiteral("The page could not be read: %1.")
+                            .arg(answer->text.isEmpty()
+                                     ? QStringLiteral("the browser did not run the script that "
+                                                      "reads its fields")
+                                     : answer->text));
     for (const QJsonValue& v : QJsonDocument::fromJson(answer->text.toUtf8()).array()) {
         const QJsonArray a = v.toArray();
         QString what = a.at(0).toString().toLower();
@@ -488,6 +543,10 @@ template <typename Launcher>
 int runLauncher(Context& ctx, const QString& profileDir, const QStringList& extra,
                 const QStringList& urls) {
     Launcher launcher;
+    // The browser started is the user's now: a signal leaves it running.
+    TerminationSignals interruptions;
+    QObject::connect(&interruptions, &TerminationSignals::received, &interruptions,
+                     [&ctx](int signalNumber) { leaveAfterSignal(ctx, signalNumber); });
     QString failure;
     QUrl endpoint;
     QDir().mkpath(ctx.dataDir);

@@ -47,6 +47,12 @@ FillProgressWindow::FillProgressWindow(QWidget* parent)
     m_leftAloneCountLabel = addRow(5, QStringLiteral("Fields left alone for a reason:"),
                                    "leftAloneCaptionLabel", "leftAloneCountLabel");
     grid->setColumnStretch(0, 1);
+    m_notesLabel = new QLabel;
+    m_notesLabel->setObjectName(QStringLiteral("notesLabel"));
+    m_notesLabel->setTextFormat(Qt::PlainText);
+    m_notesLabel->setWordWrap(true);
+    m_notesLabel->setMaximumWidth(420);
+    m_notesLabel->hide();
 
     m_progressBar = new QProgressBar;
     m_progressBar->setObjectName(QStringLiteral("progressBar"));
@@ -61,6 +67,7 @@ FillProgressWindow::FillProgressWindow(QWidget* parent)
     buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addWidget(m_notesLabel);
     layout->addWidget(m_progressBar);
     layout->addLayout(buttons);
     setMinimumWidth(300);
@@ -73,6 +80,8 @@ void FillProgressWindow::startRun(int listed, int selected) {
     m_filledCountLabel->setText(QStringLiteral("0"));
     m_refusedCountLabel->setText(QStringLiteral("0"));
     m_leftAloneCountLabel->setText(QStringLiteral("0"));
+    m_notesLabel->clear();
+    m_notesLabel->hide();
     m_progressBar->setMaximum(std::max(selected, 1)); // a maximum of 0 would draw a busy bar
     m_progressBar->setValue(0);
     m_listedCountLabel->setNum(listed);
@@ -103,6 +112,13 @@ void FillProgressWindow::setFieldsRefused(int refused) {
 void FillProgressWindow::setFieldsLeftAlone(int leftAlone) {
     m_leftAloneCountLabel->setNum(leftAlone);
     m_leftAloneCountLabel->repaint();
+}
+
+void FillProgressWindow::addNote(const QString& note) {
+    const QString shown = m_notesLabel->text();
+    m_notesLabel->setText(shown.isEmpty() ? note : shown + QLatin1Char('\n') + note);
+    m_notesLabel->show();
+    adjustSize();
 }
 
 void FillProgressWindow::finishRun() {

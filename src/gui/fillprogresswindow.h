@@ -1,5 +1,6 @@
 // The form fill progress window: windows open, selected and processed,
-// fields filled, a progress bar and Close. It stays above other windows
+// fields filled, what else the user should know of the fill (a message a
+// page showed ...), a progress bar and Close. It stays above other windows
 // without taking the focus from the browser or the main window.
 #pragma once
 
@@ -24,6 +25,8 @@ public:
     void setFieldsFilled(int filled) override;
     void setFieldsRefused(int refused) override;
     void setFieldsLeftAlone(int leftAlone) override;
+    // Shown below the counts, one line each, until the next run.
+    void addNote(const QString& note) override;
     // The run has ended: Close enabled, the caption says so.
     void finishRun() override;
     // The wait pointer over every window of the program.
@@ -43,6 +46,7 @@ private:
     QLabel* m_filledCountLabel;
     QLabel* m_refusedCountLabel;
     QLabel* m_leftAloneCountLabel = nullptr;
+    QLabel* m_notesLabel;
     QProgressBar* m_progressBar;
     QPushButton* m_closeButton;
 };

@@ -179,6 +179,8 @@ void WorkflowController::chooseAndFill() {
                 [progress](int leftAlone) { progress->setFieldsLeftAlone(leftAlone); });
         connect(m_session, &formfill::FillSession::windowsProcessed, this,
                 [progress](int processed) { progress->setWindowsProcessed(processed); });
+        connect(m_session, &formfill::FillSession::noteAdded, this,
+                [progress](const QString& note) { progress->addNote(note); });
         progress->startRun(choice.listed, int(choice.positions.size()));
     }
     if (progress)

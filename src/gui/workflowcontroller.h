@@ -58,6 +58,9 @@ public:
     virtual void setFieldsRefused(int refused) = 0;
     // Recognised fields left alone for a reason.
     virtual void setFieldsLeftAlone(int leftAlone) = 0;
+    // Something the user should know of the fill beyond its counts (a
+    // message a page showed ...); shown below the counts.
+    virtual void addNote(const QString& note) = 0;
     // The fill has ended; the user may close the counts now.
     virtual void finishRun() = 0;
     // Calls `closed` once the user has closed the counts (at once when they

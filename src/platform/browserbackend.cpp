@@ -1,6 +1,12 @@
 #include "platform/browserbackend.h"
 
+#include <QTimer>
+
 namespace formfill {
+
+void BrowserBackend::stop() {
+    QTimer::singleShot(0, this, [this] { emit stopped(); });
+}
 
 void BrowserBackend::beginListing() {
     m_listing = true;

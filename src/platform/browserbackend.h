@@ -39,8 +39,10 @@ public:
     // Connected, with the start-up list out. A backend made from memory
     // always is.
     virtual bool isConnected() const { return true; }
-    // Ends the connection; no retries follow.
-    virtual void stop() {}
+    // Ends the connection, and the browser's session over it; no retries
+    // follow. Returns at once: `stopped` follows when the browser has let
+    // go (at the next turn of the event loop when nothing was open).
+    virtual void stop();
 
     // The pages, in the browser's order, then in the order they opened.
     QList<PageInfo> pages() const { return m_pages; }
@@ -58,6 +60,9 @@ signals:
     void pageRemoved(const QString& targetId);
     // The connection to the browser was lost: every page is gone.
     void connectionLost();
+    // What stop() began is done: the session is ended and the connection
+    // closed, so that the program may leave and another take the browser.
+    void stopped();
 
 protected:
     // While the start-up list is gathered, the list changes quietly;

@@ -91,6 +91,10 @@ struct WriteResult {
     bool closed = false;          // the window closed: nothing of the batch was written
     QString error;                // when !ok, in plain words
     QList<WriteOutcome> outcomes; // one per item, in order, when ok
+    // The texts of the messages the page showed (alert, confirm, prompt)
+    // since the document was last written, in order; each was dismissed so
+    // that the fill went on.
+    QStringList pageMessages{};
 };
 
 class FillDocument {

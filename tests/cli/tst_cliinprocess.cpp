@@ -41,9 +41,13 @@ public:
         done(true, {});
     }
     bool sessionTaken() const override { return false; }
+    // A page made unreadable fails the call without a word, as a browser
+    // may.
     void callInPage(const QString& targetId, const QString&, const QString&,
                     std::function<void(bool, QString)> done) override {
         const int i = targetId.mid(4).toInt();
+        if (m_pages[i]->unreadable)
+            return done(false, QString());
         done(true, QStringLiteral("[[\"INPUT\",\"PRODUCT_NAME\",\"text\",\"%1\"]]")
                        .arg(m_pages[i]->elements[0].value));
     }
@@ -114,6 +118,7 @@ private slots:
     void usageErrors();
     void fillChoosesWindows_data();
     void fillChoosesWindows();
+    void unreadablePageSaysWhy();
     void browserOptionOverridesTheSetting();
     void explainAndRecognition_data();
     void explainAndRecognition();
@@ -209,6 +214,18 @@ void TestCliInProcess::fillChoosesWindows() {
     const Run r = c.run(QStringList{"fill", "1"} + args);
     QCOMPARE(r.code, code);
     QCOMPARE(c.pageValues(), values);
+}
+
+// A call into the page that fails without a reason still gives one.
+void TestCliInProcess::unreadablePageSaysWhy() {
+    CommandLine c;
+    c.pages << productPage();
+    c.pages[0]->unreadable = true;
+    const Run r = c.run({QStringLiteral("form-fields")});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err, QStringLiteral("formhawk: The page could not be read: the browser did not run "
+                                   "the script that reads its fields.\n"));
+    QCOMPARE(r.out, QString());
 }
 
 // --explain says per field what a fill would do and why; --recognition

@@ -1,10 +1,12 @@
 // The form filling commands, run as separate processes against a headless
 // browser (FORMHAWK_TEST_BROWSER: one CTest entry each for Chromium and
 // Firefox): listing, choosing windows, settings, exit codes, the browser
-// Formhawk opens for itself, and a Firefox whose one session is taken.
+// Formhawk opens for itself, a Firefox whose one session is taken, and a
+// command interrupted by a signal.
 #include "browserprocess.h"
 #include "core/instancelock.h"
 #include "core/records/productrecord.h"
+#include "loopbackhttpserver.h"
 #include "pagedriver.h"
 #include "platform/bidi/bidibrowser.h"
 #include "platform/bidi/firefoxprofile.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
 
 namespace {
 
@@ -34,12 +37,15 @@ private slots:
     void severalWindows();
     void refusedFieldsAreTold();
     void pageTextIsEscaped();
+    void pageMessagesDoNotHoldTheFill();
     void errors_data();
     void errors();
     void pageLostDuringFill_data();
     void pageLostDuringFill();
     void openBrowser();
     void firefoxSessionTaken();
+    void interruptedFill_data();
+    void interruptedFill();
 
 private:
     Run formhawk(const QStringList& args);
@@ -176,6 +182,30 @@ void TestFillCli::refusedFieldsAreTold() {
                                    "Fields the pages refused: 1\n"
                                    "Fields left alone for a reason: 1\n"));
     m_user->closePage(second);
+}
+
+// Messages a page opens from the fill's events (alert, confirm, prompt) are
+// dismissed, the fill goes on, and the output tells what they said.
+void TestFillCli::pageMessagesDoNotHoldTheFill() {
+    const QString page = m_user->openPage(fixtureUrl(QStringLiteral("pagemessages.html")));
+    QVERIFY(!page.isEmpty());
+    const Run filled =
+        formhawk({QStringLiteral("fill"), QStringLiteral("1"), QStringLiteral("--window"),
+                  QStringLiteral("2"), QStringLiteral("--browser"), m_port});
+    const Run read = formhawk({QStringLiteral("form-fields"), QStringLiteral("--window"),
+                               QStringLiteral("2"), QStringLiteral("--browser"), m_port});
+    m_user->closePage(page);
+    QCOMPARE(filled.exitCode, 0);
+    QCOMPARE(filled.out,
+             QStringLiteral("Windows processed: 1\nTotal fields filled: 3\n"
+                            "The page showed a message: Please check the program name: Hawk "
+                            "Editor\n"
+                            "The page showed a message: Send news to ada@example.com?\n"
+                            "The page showed a message: Where did you hear of us?\n"));
+    QCOMPARE(read.exitCode, 0);
+    QCOMPARE(read.out, QStringLiteral("ProgName (input): Hawk Editor\n"
+                                      "e-mail (input email): ada@example.com\n"
+                                      "DESCRIPTION (textarea): Line one\\nLine two\n"));
 }
 
 void TestFillCli::pageTextIsEscaped() {
@@ -360,6 +390,60 @@ void TestFillCli::firefoxSessionTaken() {
     // The holder's session is still its own.
     QVERIFY(bidiCall(holder, QStringLiteral("browsingContext.getTree")).ok);
     QVERIFY(bidiCall(holder, QStringLiteral("session.end")).ok);
+}
+
+// A signal that asks the program to end, in the middle of a fill, ends the
+// browser session first: Firefox serves the next program at once, Chromium
+// goes on serving. The command leaves with the shell's code for the signal.
+void TestFillCli::interruptedFill_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("Ctrl+C") << int(SIGINT) << 130;
+    QTest::newRow("terminate") << int(SIGTERM) << 143;
+}
+
+void TestFillCli::interruptedFill() {
+    QFETCH(int, signalNumber);
+    QFETCH(int, exitCode);
+    LoopbackHttpServer told([](const QByteArray&) { return HttpReply{204, {}, 0, false}; });
+    QVERIFY(told.isListening());
+    QUrl page = fixtureUrl(QStringLiteral("slowwrite.html"));
+    page.setQuery(QStringLiteral("tell=%1").arg(told.port()));
+    auto heard = [&](const QByteArray& path) {
+        for (const HttpRequest& r : told.requests())
+            if (r.path == path)
+                return true;
+        return false;
+    };
+    // A browser of its own: the page stays busy for a while after the test.
+    BrowserProcess browser(testBrowser(), QString(), {page.toString()});
+    QVERIFY2(browser.ok(), qPrintable(browser.error()));
+    QVERIFY(spinUntil([&] { return heard("/loaded"); }, 30000));
+
+    QProcess p;
+    startFormhawk(p, {QStringLiteral("fill"), QStringLiteral("1"), QStringLiteral("--browser"),
+                      QString::number(browser.port())});
+    QVERIFY2(spinUntil([&] { return heard("/filling"); }, 30000),
+             "the fill's write did not reach the page");
+    QCOMPARE(::kill(pid_t(p.processId()), signalNumber), 0);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString());
+
+    if (browser.browser() == TestBrowser::Firefox) {
+        bidi::Connection next;
+        next.open(browser.webSocket(), 10000);
+        QVERIFY(spinUntil([&] { return next.isOpen(); }));
+        const bidi::Reply session = bidiCall(next, QStringLiteral("session.new"),
+                                             {{QStringLiteral("capabilities"), QJsonObject{}}});
+        QVERIFY2(session.ok, qPrintable(session.error));
+        QVERIFY(bidiCall(next, QStringLiteral("session.end")).ok);
+    } else {
+        cdp::Connection next;
+        QVERIFY(openConnection(next, browser.webSocket()));
+        QVERIFY(call(next, QStringLiteral("Target.getTargets")).ok);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFillCli)

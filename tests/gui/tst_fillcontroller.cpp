@@ -46,6 +46,7 @@ public:
     void setFieldsLeftAlone(int leftAlone) override {
         calls << QStringLiteral("left alone %1").arg(leftAlone);
     }
+    void addNote(const QString& note) override { calls << QStringLiteral("note ") + note; }
     void finishRun() override { calls << QStringLiteral("finish"); }
     void whenClosed(std::function<void()> closed) override {
         calls << QStringLiteral("closed");
@@ -112,6 +113,7 @@ private slots:
     void oneWindowIsFilledWithoutAsking();
     void severalWindowsFillTheChosenOnes();
     void refusedFieldsAreShown();
+    void pageMessagesAreNoted();
     void cancelledChoiceFillsNothing();
     void hiddenProgressOnlyShowsTheBusyPointer();
     void aSecondPressWhileFillingIsIgnored();
@@ -129,6 +131,20 @@ void TestFillController::oneWindowIsFilledWithoutAsking() {
                                             "finish", "closed"}));
     QCOMPARE(w.backend.activated, QStringList{QStringLiteral("page0")});
     QVERIFY(w.dialogs.titles().isEmpty());
+}
+
+// A message the page showed while it was written was dismissed by the
+// browser side; the counts show it, its text on one line.
+void TestFillController::pageMessagesAreNoted() {
+    Window w(1);
+    w.pages[0]->messagesOnWrite = {QStringLiteral("Name taken!\nTry  another"), QString()};
+    QVERIFY(w.fill());
+    QCOMPARE(
+        w.progress.calls,
+        (QStringList{"start 1 1", "busy", "note The page showed a message: Name taken! Try another",
+                     "note The page showed a message without text.", "filled 1", "processed 1",
+                     "idle", "finish", "closed"}));
+    QCOMPARE(w.filledPages(), QStringList{QStringLiteral("page0")});
 }
 
 void TestFillController::refusedFieldsAreShown() {

@@ -69,6 +69,7 @@ FillSession::FillSession(BrowserWindowList& windows, const QList<int>& positions
     connect(&m_run, &FillRun::fieldsRefused, this, &FillSession::fieldsRefused);
     connect(&m_run, &FillRun::fieldsLeftAlone, this, &FillSession::fieldsLeftAlone);
     connect(&m_run, &FillRun::windowProcessed, this, &FillSession::onWindowProcessed);
+    connect(&m_run, &FillRun::noted, this, &FillSession::noteAdded);
     connect(&m_run, &FillRun::finished, this, &FillSession::onFinished);
 }
 

@@ -72,6 +72,9 @@ public:
     // A page's first field was the PAD file's address and the rest of that
     // page was skipped, with PAD warnings on.
     bool padWarningDue() const { return m_run.padWarningDue(); }
+    // What the user should know of the fill beyond its counts (a message a
+    // page showed ...), in the order it happened.
+    QStringList notes() const { return m_run.notes(); }
     // The results of the windows that closed under the session.
     QList<WindowFillResult> closedWindows() const;
 
@@ -95,6 +98,8 @@ signals:
     void fieldsLeftAlone(int totalLeftAlone);
     void windowsProcessed(int processed);
     void windowDone(const formfill::WindowFillResult& result);
+    // A note was added (see notes).
+    void noteAdded(const QString& note);
     void finished();
 
 private:

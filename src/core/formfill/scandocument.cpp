@@ -38,6 +38,7 @@ void FillRun::start() {
     m_state = FillState{};
     m_error.clear();
     m_closed.clear();
+    m_notes.clear();
     m_current = -1;
     m_done = false;
     // Let the caller show its progress before the first page is read.
@@ -147,6 +148,11 @@ void FillRun::sendNextBatch() {
 }
 
 void FillRun::onWritten(int first, int count, const WriteResult& result) {
+    // The page's messages were dismissed; the user reads them here.
+    for (const QString& message : result.pageMessages) {
+        m_notes.append(pageMessageNote(message));
+        emit noted(m_notes.constLast());
+    }
     if (!result.ok) {
         fail(result.error);
         return;
@@ -215,6 +221,13 @@ void FillRun::fail(const QString& message) {
 QString noBrowserWindowsMessage() {
     return QStringLiteral("No browser windows are open.\n\nYou need to navigate to a "
                           "web page containing a \"software submit\" form.");
+}
+
+QString pageMessageNote(const QString& message) {
+    const QString text = message.simplified();
+    if (text.isEmpty())
+        return QStringLiteral("The page showed a message without text.");
+    return QStringLiteral("The page showed a message: %1").arg(text);
 }
 
 QString padSkippedMessage() {

@@ -78,6 +78,9 @@ public:
     // they were walked. They count as processed; the run goes on without
     // them.
     QList<int> closedWindows() const { return m_closed; }
+    // What the user should know of the run beyond its counts (a message a
+    // page showed ...), in the order it happened.
+    QStringList notes() const { return m_notes; }
 
 signals:
     void windowStarted(int position);
@@ -89,6 +92,8 @@ signals:
     void fieldsLeftAlone(int totalLeftAlone);
     // A window's walk ended; windowsProcessed changed.
     void windowProcessed(int windowsProcessed);
+    // A note was added (see notes).
+    void noted(const QString& note);
     void finished();
 
 private:
@@ -108,6 +113,7 @@ private:
     FillState m_state;
     QString m_error;
     QList<int> m_closed;
+    QStringList m_notes;
     int m_current = -1;
     QList<PlannedWrite> m_plan;
     int m_planPos = 0;
@@ -116,6 +122,9 @@ private:
 
 // The messages of the Fill command.
 QString noBrowserWindowsMessage();
+// The note for a message (alert, confirm, prompt) a page showed during the
+// fill, with its text.
+QString pageMessageNote(const QString& message);
 QString padSkippedMessage();
 
 } // namespace formfill

@@ -2,8 +2,6 @@
 
 #include "platform/bidi/bididocument.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -29,7 +27,7 @@ Browser::Browser(QObject* parent)
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, [this] {
         if (!m_stopped)
-            m_connection.open(m_url, 10000);
+            openConnection();
     });
     connect(&m_connection, &Connection::opened, this, &Browser::onOpened);
     connect(&m_connection, &Connection::closed, this, &Browser::onClosed);
@@ -37,8 +35,14 @@ Browser::Browser(QObject* parent)
 }
 
 Browser::~Browser() {
+    m_life.reset();
     m_stopped = true;
-    endSession();
+    if (m_connection.isOpen() && m_sessionActive)
+        m_connection.send(
+            QStringLiteral("session.end"), {}, [](const Reply&) {}, {}, 3000);
+    // Closing sends what is waiting first.
+    if (m_connection.isOpen())
+        m_connection.close();
 }
 
 void Browser::start(const QUrl& url) {
@@ -47,43 +51,57 @@ void Browser::start(const QUrl& url) {
     m_sessionTaken = false;
     m_reportedFailure = false;
     m_reconnectTimer.stop();
-    if (m_connection.isOpen())
-        endSession();
-    m_connection.open(url, 10000);
+    if (!m_connection.isOpen()) {
+        openConnection();
+        return;
+    }
+    endSession([this, url] {
+        if (!m_stopped && m_url == url)
+            openConnection();
+    });
+}
+
+void Browser::openConnection() {
+    ++m_opens;
+    m_connection.open(m_url, 10000);
 }
 
 void Browser::stop() {
     m_stopped = true;
     m_reconnectTimer.stop();
-    endSession();
+    endSession([this] { emit stopped(); });
 }
 
-void Browser::endSession() {
+void Browser::endSession(std::function<void()> then) {
     const bool wasReady = m_ready;
     m_ready = false;
+    if (wasReady) {
+        clearPages();
+        emit connectionLost();
+    }
     if (m_connection.isOpen() && m_sessionActive) {
         // Firefox keeps a session whose connection closed, and refuses every
         // other program until it restarts: the session is ended, and its
         // end answered, before the connection closes.
         m_sessionActive = false;
-        auto answered = std::make_shared<bool>(false);
-        QEventLoop loop;
         m_connection.send(
             QStringLiteral("session.end"), {},
-            [answered, &loop](const Reply&) {
-                *answered = true;
-                loop.quit();
+            [this, life = std::weak_ptr<int>(m_life), opens = m_opens, then](const Reply&) {
+                if (life.expired())
+                    return;
+                // A connection opened since is not this session's.
+                if (opens == m_opens && m_connection.isOpen())
+                    m_connection.close();
+                if (then)
+                    then();
             },
             {}, 3000);
-        if (!*answered && QCoreApplication::instance())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        return;
     }
     if (m_connection.isOpen())
         m_connection.close();
-    if (wasReady) {
-        clearPages();
-        emit connectionLost();
-    }
+    if (then)
+        QTimer::singleShot(0, this, std::move(then));
 }
 
 void Browser::fail(const QString& reason) {
@@ -137,7 +155,9 @@ void Browser::onOpened() {
                              QStringLiteral("browsingContext.fragmentNavigated"),
                              QStringLiteral("browsingContext.historyUpdated"),
                              QStringLiteral("browsingContext.domContentLoaded"),
-                             QStringLiteral("browsingContext.load")}}},
+                             QStringLiteral("browsingContext.load"),
+                             // The messages pages open, for the fill's notes.
+                             QStringLiteral("browsingContext.userPromptOpened")}}},
                 [this](const Reply& s) {
                     if (!s.ok)
                         return fail(

@@ -15,7 +15,9 @@ class Browser final : public formfill::BrowserBackend {
     Q_OBJECT
 public:
     explicit Browser(QObject* parent = nullptr);
-    // Ends the session, so that the next program may take it.
+    // Sends the session's end if stop() was not called, without waiting for
+    // its answer: a holder that means to leave calls stop() and waits for
+    // `stopped` first.
     ~Browser() override;
 
     // Connects to the WebDriver BiDi server at `url`, starts a session,
@@ -24,7 +26,9 @@ public:
     // setKeepLooking it then tries again every few seconds, as after a lost
     // connection.
     void start(const QUrl& url);
-    // Ends the session and the connection; no retries follow.
+    // Ends the session and the connection; no retries follow. `stopped`
+    // follows once Firefox has answered the session's end (or did not in
+    // time) and the connection is closed.
     void stop() override;
     bool isConnected() const override { return m_ready; }
     // The last start was refused because another program holds Firefox's
@@ -44,6 +48,8 @@ private:
     // How long session.new may take before the browser counts as not answering.
     static constexpr int SessionTimeoutMs = 60000;
 
+    // Opens the connection to m_url.
+    void openConnection();
     void onOpened();
     void onClosed(const QString& reason, bool wasOpen, bool nobodyListening);
     void onEvent(const QString& method, const QJsonObject& params);
@@ -52,7 +58,9 @@ private:
     // Reads title and address of `ids` in the pages, one script call each,
     // all sent at once; `done` runs when every answer is in.
     void readPages(const QStringList& ids, std::function<void()> done);
-    void endSession();
+    // Ends the session (when one is open), then closes the connection;
+    // `then` runs once that is done, never from inside this call.
+    void endSession(std::function<void()> then = {});
 
     Connection m_connection;
     QTimer m_reconnectTimer;
@@ -63,6 +71,9 @@ private:
     bool m_sessionTaken = false;
     bool m_sessionActive = false;
     bool m_reportedFailure = false;
+    int m_opens = 0; // connections opened so far
+    // Answers that come in while this object is torn down find it gone.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };
 
 // The plain-words reason given when another program holds the session.

@@ -5,6 +5,7 @@
 #include "platform/pagescripts.h"
 
 #include <QJsonArray>
+#include <utility>
 
 namespace bidi {
 namespace {
@@ -39,7 +40,10 @@ formfill::Snapshot failedSnapshot(QString error) {
         s.status = Snapshot::Status::NoDocument;
         error = error.mid(NavigatedMark.size());
     }
-    s.error = QStringLiteral("The page could not be read: %1.").arg(error);
+    s.error = QStringLiteral("The page could not be read: %1.")
+                  .arg(error.isEmpty() ? QStringLiteral("the browser did not run the script "
+                                                        "that reads it")
+                                       : error);
     return s;
 }
 
@@ -54,14 +58,41 @@ formfill::WriteResult failedWrite(const QString& error, qsizetype count) {
         result.outcomes = QList<WriteOutcome>(count, WriteOutcome::Moved);
         return result;
     }
-    return {false, false, QStringLiteral("The page could not be filled: %1.").arg(error), {}};
+    return {false,
+            false,
+            QStringLiteral("The page could not be filled: %1.")
+                .arg(error.isEmpty() ? QStringLiteral("the browser did not run the "
+                                                      "script that writes its fields")
+                                     : error),
+            {}};
 }
 
 } // namespace
 
 Document::Document(Connection& connection, QString context)
     : m_connection(&connection)
-    , m_context(std::move(context)) {}
+    , m_context(std::move(context)) {
+    m_promptWatch =
+        QObject::connect(&connection, &Connection::eventReceived, &connection,
+                         [this](const QString& method, const QJsonObject& params) {
+                             if (method == QLatin1String("browsingContext.userPromptOpened") &&
+                                 params.value(QStringLiteral("context")).toString() == m_context)
+                                 notePrompt(params);
+                         });
+}
+
+Document::~Document() {
+    QObject::disconnect(m_promptWatch);
+}
+
+void Document::notePrompt(const QJsonObject& params) {
+    m_pageMessages.append(params.value(QStringLiteral("message")).toString());
+    if (params.value(QStringLiteral("handler")).toString() != QLatin1String("ignore"))
+        return;
+    m_connection->send(QStringLiteral("browsingContext.handleUserPrompt"),
+                       {{QStringLiteral("context"), m_context}, {QStringLiteral("accept"), false}},
+                       [](const Reply&) {});
+}
 
 void Document::callInWorld(const QString& functionDeclaration, const QString& argument,
                            std::function<void(bool ok, QString result)> done, int timeoutMs) {
@@ -121,11 +152,14 @@ void Document::write(const QList<formfill::WriteItem>& items,
     const qsizetype count = items.size();
     call(
         pagescripts::writeFunction(), pagescripts::writeArgument(items),
-        [done, count](bool ok, QString text) {
-            if (!ok)
-                return done(failedWrite(text, count));
+        [this, alive = weak_from_this(), done, count](bool ok, QString text) {
             formfill::WriteResult result;
-            result.outcomes = pagescripts::parseWriteCodes(text, count);
+            if (!ok)
+                result = failedWrite(text, count);
+            else
+                result.outcomes = pagescripts::parseWriteCodes(text, count);
+            if (!alive.expired())
+                result.pageMessages = std::exchange(m_pageMessages, {});
             done(result);
         },
         60000);

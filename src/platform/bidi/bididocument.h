@@ -6,6 +6,7 @@
 
 #include "platform/filldocument.h"
 
+#include <QJsonObject>
 #include <QPointer>
 #include <memory>
 
@@ -17,6 +18,7 @@ class Document final : public formfill::FillDocument,
                        public std::enable_shared_from_this<Document> {
 public:
     Document(Connection& connection, QString context);
+    ~Document() override;
 
     void snapshot(std::function<void(formfill::Snapshot)> done) override;
     void write(const QList<formfill::WriteItem>& items,
@@ -34,8 +36,15 @@ private:
     void call(const QString& functionDeclaration, const QString& argument,
               std::function<void(bool ok, QString result)> done, int timeoutMs);
 
+    // A message the page opened (alert, confirm, prompt): Firefox dismisses
+    // it by itself unless told otherwise; one it leaves open is dismissed
+    // here. Its text is kept for the next write's result.
+    void notePrompt(const QJsonObject& params);
+
     QPointer<Connection> m_connection;
     QString m_context;
+    QMetaObject::Connection m_promptWatch;
+    QStringList m_pageMessages;
 };
 
 } // namespace bidi

@@ -56,6 +56,12 @@ AnyBrowser::AnyBrowser(QObject* parent)
             if (active() == from)
                 emit ready();
         });
+        connect(from, &formfill::BrowserBackend::stopped, this, [this, from] {
+            if (m_stopping != from)
+                return;
+            m_stopping = nullptr;
+            emit stopped();
+        });
     };
     forward(&m_cdp);
     forward(&m_bidi);
@@ -142,7 +148,15 @@ void AnyBrowser::use(Protocol protocol) {
 void AnyBrowser::stop() {
     m_stopped = true;
     m_lookTimer.stop();
+    formfill::BrowserBackend* backend = active();
     use(Protocol::None);
+    if (backend)
+        m_stopping = backend;
+    else if (!m_stopping)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_stopping)
+                emit stopped();
+        });
 }
 
 void AnyBrowser::start(const QString& endpoint, const QString& dataFolder) {

@@ -84,6 +84,8 @@ private:
     bool m_keepLooking = false;
     bool m_stopped = true;
     bool m_triedFirefoxPort = false;
+    // The backend whose stop() is under way, for `stopped`.
+    formfill::BrowserBackend* m_stopping = nullptr;
     bidi::FirefoxLauncher* m_firefoxLauncher = nullptr;
     std::function<void(const QString&)> m_launchFailed;
 };

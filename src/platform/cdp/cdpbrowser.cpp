@@ -62,7 +62,10 @@ void Browser::stop() {
     m_stopped = true;
     m_reconnectTimer.stop();
     m_attachments.clear();
+    // The browser keeps nothing of a client that went: the sessions on
+    // its pages end with the connection.
     m_connection.close();
+    QTimer::singleShot(0, this, [this] { emit stopped(); });
 }
 
 void Browser::launchOwnBrowser(const QString& dataFolder,

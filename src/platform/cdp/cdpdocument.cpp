@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <utility>
 
 namespace cdp {
 namespace {
@@ -48,7 +49,10 @@ formfill::Snapshot failedSnapshot(const QString& error) {
         s.status = Snapshot::Status::Failed;
         break;
     }
-    s.error = QStringLiteral("The page could not be read: %1.").arg(error);
+    s.error = QStringLiteral("The page could not be read: %1.")
+                  .arg(error.isEmpty() ? QStringLiteral("the browser did not run the script "
+                                                        "that reads it")
+                                       : error);
     return s;
 }
 
@@ -69,7 +73,13 @@ formfill::WriteResult failedWrite(const QString& error, qsizetype count) {
     case PageLoss::None:
         break;
     }
-    return {false, false, QStringLiteral("The page could not be filled: %1.").arg(error), {}};
+    return {false,
+            false,
+            QStringLiteral("The page could not be filled: %1.")
+                .arg(error.isEmpty() ? QStringLiteral("the browser did not run the "
+                                                      "script that writes its fields")
+                                     : error),
+            {}};
 }
 
 QJsonObject callParams(const QString& function, int contextId, const QJsonArray& arguments) {
@@ -107,10 +117,26 @@ Document::Document(Connection& connection, QString targetId, std::shared_ptr<Pag
     : m_connection(&connection)
     , m_targetId(std::move(targetId))
     , m_attachment(kept ? kept : std::make_shared<PageAttachment>())
-    , m_ownsAttachment(!kept) {}
+    , m_ownsAttachment(!kept) {
+    m_dialogWatch = QObject::connect(
+        &connection, &Connection::eventReceived, &connection,
+        [this](const QString& method, const QJsonObject& params, const QString& sessionId) {
+            if (method == QLatin1String("Page.javascriptDialogOpening") && !sessionId.isEmpty() &&
+                sessionId == m_attachment->sessionId)
+                dismissDialog(params);
+        });
+}
 
 Document::~Document() {
+    QObject::disconnect(m_dialogWatch);
     close();
+}
+
+void Document::dismissDialog(const QJsonObject& params) {
+    m_pageMessages.append(params.value(QStringLiteral("message")).toString());
+    m_connection->send(QStringLiteral("Page.handleJavaScriptDialog"),
+                       {{QStringLiteral("accept"), false}}, m_attachment->sessionId,
+                       [](const Reply&) {});
 }
 
 void Document::prepare(std::function<void(bool ok, QString error, bool reused)> done) {
@@ -138,6 +164,10 @@ void Document::prepare(std::function<void(bool ok, QString error, bool reused)> 
                          // A page whose renderer crashed before says so when the Inspector
                          // domain is enabled (and would never answer the calls below).
                          connection->send(QStringLiteral("Inspector.enable"), {},
+                                          m_attachment->sessionId, [](const Reply&) {});
+                         // The messages a page opens are announced only with the Page
+                         // domain enabled.
+                         connection->send(QStringLiteral("Page.enable"), {},
                                           m_attachment->sessionId, [](const Reply&) {});
                          // A page's target id is the id of its top frame, so the world is
                          // asked for at once, without waiting for the answer above.
@@ -252,12 +282,14 @@ void Document::write(const QList<formfill::WriteItem>& items,
     const QString argument = pagescripts::writeArgument(items);
     const qsizetype count = items.size();
     run(pagescripts::writeFunction(), QJsonArray{QJsonObject{{QStringLiteral("value"), argument}}},
-        60000, [count, done](const Reply& r) {
+        60000, [this, count, done](const Reply& r) {
             QString value, err;
-            if (!callResult(r, &value, &err))
-                return done(failedWrite(err, count));
             WriteResult result;
-            result.outcomes = pagescripts::parseWriteCodes(value, count);
+            if (!callResult(r, &value, &err))
+                result = failedWrite(err, count);
+            else
+                result.outcomes = pagescripts::parseWriteCodes(value, count);
+            result.pageMessages = std::exchange(m_pageMessages, {});
             done(result);
         });
 }

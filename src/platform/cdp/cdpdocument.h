@@ -65,10 +65,17 @@ private:
                      std::function<void(bool ok, QString error)> done);
     void createWorldInTopFrame(std::function<void(bool ok, QString error)> done);
 
+    // A message the page opened (alert, confirm, prompt) holds every call
+    // into the page until it is answered: it is dismissed at once, and its
+    // text kept for the next write's result.
+    void dismissDialog(const QJsonObject& params);
+
     QPointer<Connection> m_connection;
     QString m_targetId;
     std::shared_ptr<PageAttachment> m_attachment;
     bool m_ownsAttachment = true;
+    QMetaObject::Connection m_dialogWatch;
+    QStringList m_pageMessages;
 };
 
 } // namespace cdp

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 #include <QTimer>
 
@@ -57,6 +58,7 @@ public:
                std::function<void(formfill::WriteResult)> done) override {
         batches.append(int(items.size()));
         formfill::WriteResult r;
+        r.pageMessages = std::exchange(messagesOnWrite, {});
         if (closesOnWrite) {
             r.closed = true;
             r.outcomes = QList<formfill::WriteOutcome>(items.size(), formfill::WriteOutcome::Moved);
@@ -89,7 +91,9 @@ public:
     }
 
     QList<MemoryElement> elements;
-    bool closesOnWrite = false; // the window closes before the first write lands
+    bool closesOnWrite = false;  // the window closes before the first write lands
+    QStringList messagesOnWrite; // the page shows these (alert ...) at the next write
+    bool unreadable = false;     // a call into the page fails without a reason
     int snapshots = 0;
     QList<bool> evidenceAsked; // evidenceWanted() at each snapshot
     QList<int> batches;
