@@ -180,6 +180,8 @@ int reportFill(Context& ctx, const formfill::FillSession& session, bool inTime) 
         ctx.out << "Fields the pages refused: " << state.totalRefused << '\n';
     if (state.totalLeftAlone > 0)
         ctx.out << "Fields left alone for a reason: " << state.totalLeftAlone << '\n';
+    if (state.totalMoved > 0)
+        ctx.out << formfill::fieldsMovedMessage(state.totalMoved) << '\n';
     if (session.padWarningDue())
         ctx.out << formfill::padSkippedMessage() << '\n';
     ctx.out.flush();
@@ -191,12 +193,16 @@ int reportFill(Context& ctx, const formfill::FillSession& session, bool inTime) 
                        .arg(window.position + 1)
                        .arg(window.title)
                 << '\n';
+    // A page that left took what was written into it along.
+    const QList<formfill::WindowFillResult> left = session.leftWindows();
+    for (const formfill::WindowFillResult& window : left)
+        ctx.err << "formhawk: " << terminalText(formfill::windowOutcomeMessage(window)) << '\n';
     ctx.err.flush();
     if (!inTime)
         return ctx.fail(QStringLiteral("The browser did not finish filling in time."));
     if (session.failed())
-        return ctx.fail(session.error());
-    return closed.isEmpty() ? ExitOk : ExitFailure;
+        return ctx.fail(session.failureMessage());
+    return closed.isEmpty() && left.isEmpty() ? ExitOk : ExitFailure;
 }
 
 int fill(Context& ctx) {

@@ -59,8 +59,17 @@ FillProgressWindow::FillProgressWindow(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_closeButton);
+    // Plain text: the page's address is part of what it says.
+    m_messagesLabel = new QLabel;
+    m_messagesLabel->setObjectName(QStringLiteral("messagesLabel"));
+    m_messagesLabel->setTextFormat(Qt::PlainText);
+    m_messagesLabel->setWordWrap(true);
+    m_messagesLabel->setMaximumWidth(420);
+    m_messagesLabel->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addWidget(m_messagesLabel);
     layout->addWidget(m_progressBar);
     layout->addLayout(buttons);
     setMinimumWidth(300);
@@ -73,6 +82,8 @@ void FillProgressWindow::startRun(int listed, int selected) {
     m_filledCountLabel->setText(QStringLiteral("0"));
     m_refusedCountLabel->setText(QStringLiteral("0"));
     m_leftAloneCountLabel->setText(QStringLiteral("0"));
+    m_messagesLabel->clear();
+    m_messagesLabel->hide();
     m_progressBar->setMaximum(std::max(selected, 1)); // a maximum of 0 would draw a busy bar
     m_progressBar->setValue(0);
     m_listedCountLabel->setNum(listed);
@@ -103,6 +114,13 @@ void FillProgressWindow::setFieldsRefused(int refused) {
 void FillProgressWindow::setFieldsLeftAlone(int leftAlone) {
     m_leftAloneCountLabel->setNum(leftAlone);
     m_leftAloneCountLabel->repaint();
+}
+
+void FillProgressWindow::addMessage(const QString& message) {
+    const QString shown = m_messagesLabel->text();
+    m_messagesLabel->setText(shown.isEmpty() ? message : shown + QLatin1Char('\n') + message);
+    m_messagesLabel->show();
+    adjustSize();
 }
 
 void FillProgressWindow::finishRun() {

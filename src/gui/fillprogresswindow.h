@@ -24,6 +24,8 @@ public:
     void setFieldsFilled(int filled) override;
     void setFieldsRefused(int refused) override;
     void setFieldsLeftAlone(int leftAlone) override;
+    // One more line under the counts.
+    void addMessage(const QString& message) override;
     // The run has ended: Close enabled, the caption says so.
     void finishRun() override;
     // The wait pointer over every window of the program.
@@ -43,6 +45,7 @@ private:
     QLabel* m_filledCountLabel;
     QLabel* m_refusedCountLabel;
     QLabel* m_leftAloneCountLabel = nullptr;
+    QLabel* m_messagesLabel = nullptr;
     QProgressBar* m_progressBar;
     QPushButton* m_closeButton;
 };

@@ -57,6 +57,9 @@ public:
     virtual void setFieldsRefused(int refused) = 0;
     // Recognised fields left alone for a reason.
     virtual void setFieldsLeftAlone(int leftAlone) = 0;
+    // Something the user must know of the fill, under the counts: a page
+    // that left during it, fields it could not find again.
+    virtual void addMessage(const QString& message) = 0;
     // The fill has ended; the user may close the counts now.
     virtual void finishRun() = 0;
     // Calls `closed` once the user has closed the counts (at once when they

@@ -46,6 +46,7 @@ public:
     void setFieldsLeftAlone(int leftAlone) override {
         calls << QStringLiteral("left alone %1").arg(leftAlone);
     }
+    void addMessage(const QString& message) override { calls << message; }
     void finishRun() override { calls << QStringLiteral("finish"); }
     void whenClosed(std::function<void()> closed) override {
         calls << QStringLiteral("closed");
@@ -223,7 +224,8 @@ void TestFillController::padWarningAndErrorAreShown() {
     padController.fill();
     QVERIFY(finished.wait(5000));
     QCOMPARE(w.dialogs.titles(),
-             (QStringList{formfill::padSkippedMessage(), QStringLiteral("cannot read")}));
+             (QStringList{formfill::padSkippedMessage(),
+                          QStringLiteral("Window 2 (broken title): cannot read")}));
     QVERIFY(enabledBeforeError);
     QCOMPARE(pad->values(), (QStringList{"https://x.example/pad.xml", QString()}));
 }

@@ -88,8 +88,14 @@ QList<FieldDecision> decideFields(const Snapshot& snapshot, const EditorTexts& t
     QList<FieldDecision> decisions = recognition == Recognition::Names
                                          ? namesDecisions(snapshot, texts)
                                          : smartDecisions(snapshot, texts);
-    for (FieldDecision& d : decisions)
-        mend(d, snapshot.elements[d.element]);
+    for (FieldDecision& d : decisions) {
+        const ElementSnapshot& e = snapshot.elements[d.element];
+        mend(d, e);
+        if (d.write) {
+            d.item.form = e.placeForm;
+            d.item.placeInForm = e.placeInForm;
+        }
+    }
     return decisions;
 }
 

@@ -34,8 +34,15 @@ private:
     void call(const QString& functionDeclaration, const QString& argument,
               std::function<void(bool ok, QString result)> done, int timeoutMs);
 
+    // Asks the page where it is after the realm of a call went: a crashed
+    // tab shows the browser's own page, where no script runs; a navigated
+    // one gives its new address. An empty page is asked again, a few times.
+    void afterRealmLost(std::function<void(bool crashed, QString address)> done,
+                        int triesLeft = 20);
+
     QPointer<Connection> m_connection;
     QString m_context;
+    QString m_documentStamp; // of the last snapshot: the write goes to that document only
 };
 
 } // namespace bidi

@@ -69,6 +69,7 @@ private:
     QString m_targetId;
     std::shared_ptr<PageAttachment> m_attachment;
     bool m_ownsAttachment = true;
+    QString m_documentStamp; // of the last snapshot: the write goes to that document only
 };
 
 } // namespace cdp
