@@ -12,7 +12,6 @@
 #include "core/history/submissionlog.h"
 #include "core/history/taughtforms.h"
 #include "core/instancelock.h"
-#include "platform/clock.h"
 #include "core/records/datafile.h"
 #include "core/settings.h"
 #include "platform/bidi/firefoxlauncher.h"
@@ -20,6 +19,7 @@
 #include "platform/browsers/anybrowser.h"
 #include "platform/cdp/endpoint.h"
 #include "platform/cdp/launcher.h"
+#include "platform/clock.h"
 #include "platform/pagescripts.h"
 #include "platform/qt/terminationsignals.h"
 
@@ -229,6 +229,8 @@ int reportFill(Context& ctx, const formfill::FillSession& session, bool inTime) 
         ctx.out << "Fields the pages refused: " << state.totalRefused << '\n';
     if (state.totalLeftAlone > 0)
         ctx.out << "Fields left alone for a reason: " << state.totalLeftAlone << '\n';
+    if (state.totalMoved > 0)
+        ctx.out << formfill::fieldsMovedMessage(state.totalMoved) << '\n';
     if (session.padWarningDue())
         ctx.out << formfill::padSkippedMessage() << '\n';
     for (const QString& note : session.notes())
@@ -242,12 +244,16 @@ int reportFill(Context& ctx, const formfill::FillSession& session, bool inTime) 
                        .arg(window.position + 1)
                        .arg(window.title)
                 << '\n';
+    // A page that left took what was written into it along.
+    const QList<formfill::WindowFillResult> left = session.leftWindows();
+    for (const formfill::WindowFillResult& window : left)
+        ctx.err << "formhawk: " << terminalText(formfill::windowOutcomeMessage(window)) << '\n';
     ctx.err.flush();
     if (!inTime)
         return ctx.fail(QStringLiteral("The browser did not finish filling in time."));
     if (session.failed())
-        return ctx.fail(session.error());
-    return closed.isEmpty() ? ExitOk : ExitFailure;
+        return ctx.fail(session.failureMessage());
+    return closed.isEmpty() && left.isEmpty() ? ExitOk : ExitFailure;
 }
 
 int fill(Context& ctx) {

@@ -181,6 +181,11 @@ void WorkflowController::chooseAndFill() {
                 [progress](int processed) { progress->setWindowsProcessed(processed); });
         connect(m_session, &formfill::FillSession::noteAdded, this,
                 [progress](const QString& note) { progress->addNote(note); });
+        connect(m_session, &formfill::FillSession::windowDone, this,
+                [progress](const formfill::WindowFillResult& result) {
+                    if (result.outcome == formfill::WindowFillResult::Outcome::Left)
+                        progress->addNote(formfill::windowOutcomeMessage(result));
+                });
         progress->startRun(choice.listed, int(choice.positions.size()));
     }
     if (progress)
@@ -195,10 +200,24 @@ void WorkflowController::chooseAndFill() {
 void WorkflowController::onFillSessionFinished() {
     const bool shown = m_showProgress;
     FillProgressView* progress = m_fill.progress;
+    const int moved = m_session->state().totalMoved;
     if (progress) {
         progress->setBusy(false);
-        if (shown)
+        if (shown) {
+            if (moved > 0)
+                progress->addNote(formfill::fieldsMovedMessage(moved));
             progress->finishRun();
+        }
+    }
+    // Without the counts on screen, what they would have said is told.
+    if (!shown) {
+        QStringList told;
+        for (const formfill::WindowFillResult& r : m_session->leftWindows())
+            told << formfill::windowOutcomeMessage(r);
+        if (moved > 0)
+            told << formfill::fieldsMovedMessage(moved);
+        if (!told.isEmpty())
+            showMessage(m_host.dialogs, told.join(QLatin1Char('\n')));
     }
     if (m_session->padWarningDue())
         showMessage(m_host.dialogs, formfill::padSkippedMessage());
@@ -216,7 +235,7 @@ void WorkflowController::endFill() {
     QString error;
     if (m_session) {
         if (m_session->failed())
-            error = m_session->error();
+            error = m_session->failureMessage();
         else
             error = m_session->recordError();
         m_session->deleteLater();

@@ -103,8 +103,8 @@ struct FillFrontEnd {
     std::function<void()> openBrowser;
     // The record of submissions each fill goes into (none: not recorded),
     // and the name of the browser filled.
-    std::function<SubmissionLog*()> submissionLog;
-    std::function<QString()> browserName;
+    std::function<SubmissionLog*()> submissionLog{};
+    std::function<QString()> browserName{};
 };
 
 // The question that offers to start a browser when none is connected.

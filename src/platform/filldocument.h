@@ -44,10 +44,15 @@ struct ElementSnapshot {
     int maxLength = -1;     // -1: none
     bool readOnly = false;
     bool disabled = false;
-    bool visible = true;             // rendered with a size (not display:none, not hidden)
-    bool multiple = false;           // a selection list that takes several options
-    QString value{};                 // what the element holds now
-    int form = -1;                   // position of its form among the document's forms; -1: none
+    bool visible = true;   // rendered with a size (not display:none, not hidden)
+    bool multiple = false; // a selection list that takes several options
+    QString value{};       // what the element holds now
+    int form = -1;         // position of its form among the document's forms; -1: none
+    // Where the write looks for it when it is no longer at `index`, with or
+    // without evidence: its form (as `form`) and its place among the fields
+    // of that form (or of no form); -1: unknown.
+    int placeForm = -1;
+    int placeInForm = -1;
     QList<OptionSnapshot> options{}; // a selection list's options, in order
 };
 
@@ -62,10 +67,14 @@ struct Snapshot {
     Status status = Status::Ok;
     QString error; // for NotHtml and Failed, in plain words
     QList<ElementSnapshot> elements;
+    // Names the document read; a write into another one (the page was
+    // reloaded or went elsewhere since) writes nothing.
+    QString documentStamp{};
 };
 
 // One write. The element is found again by `index` and must still have
-// `tag` and `name`; otherwise the page changed and it is left alone.
+// `tag` and `name`; otherwise it is looked for by `tag`, `name` and its
+// place in its form, and left alone when it is not there either.
 struct WriteItem {
     int index = 0;
     QString tag;
@@ -75,15 +84,18 @@ struct WriteItem {
     // A multiple selection list: choose exactly the options with these
     // values (`value` is then unused).
     QStringList selectValues{};
+    int form = -1;        // as in ElementSnapshot
+    int placeInForm = -1; // as in ElementSnapshot; -1: not looked for elsewhere
 };
 
 enum class WriteOutcome {
     Written,
-    Moved,  // the element at `index` is no longer the one the snapshot saw
+    Moved,  // the element the snapshot saw is neither at `index` nor found again
     Failed, // the document refused the write
     // The element did not take the value: a selection list with no option
     // of that value (left as it was), or a field the page left empty.
     Refused,
+    Left, // not written: the page had left (see WriteResult::leftFor)
 };
 
 struct WriteResult {
@@ -95,7 +107,16 @@ struct WriteResult {
     // since the document was last written, in order; each was dismissed so
     // that the fill went on.
     QStringList pageMessages{};
+    // Not empty when the page left during the write, or before it: the
+    // address it left for. Only the items Written before it left were.
+    QString leftFor{};
 };
+
+// The failure of a page whose browser process (renderer, content process)
+// crashed under the fill, whatever the browser.
+inline QString pageCrashedMessage() {
+    return QStringLiteral("The page crashed in the browser; reload it and fill it again.");
+}
 
 class FillDocument {
 public:

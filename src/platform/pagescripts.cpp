@@ -30,6 +30,26 @@ QString snapshotFunction() {
   const fields = doc.querySelectorAll('input, textarea, select');
   const n = fields.length;
   const items = [];
+  // This world lives as long as its document: the stamp it keeps tells the
+  // write whether it still reaches the document read here.
+  const stamp = globalThis.formhawkDocumentStamp ??
+                (globalThis.formhawkDocumentStamp = Date.now().toString(36) + '.' +
+                                                    Math.random().toString(36).slice(2));
+  // Each field's form (its position among the document's forms, -1 for
+  // none) and its place among that form's fields, by which the write finds
+  // it again when fields were put in before it.
+  const places = [];
+  const formOrder = new Map();
+  for (let f = 0; f < doc.forms.length; f++)
+    formOrder.set(doc.forms[f], f);
+  const counts = new Map();
+  const placeOf = (e) => {
+    const owner = e.form;
+    const form = owner ? formOrder.get(owner) ?? -1 : -1;
+    const place = counts.get(form) ?? 0;
+    counts.set(form, place + 1);
+    places.push([form, place]);
+  };
   if (!evidence) {
     for (let i = 0; i < n; i++) {
       const e = fields[i];
@@ -42,6 +62,7 @@ QString snapshotFunction() {
         textEdit = false;
       else
         continue;
+      placeOf(e);
       const item = [i, e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', textEdit];
       // Read-only and disabled fields are never written, whatever decides
       // the field's kind; only they carry flags here.
@@ -50,7 +71,7 @@ QString snapshotFunction() {
         item.push(locked);
       items.push(item);
     }
-    return JSON.stringify({ html: true, items: items });
+    return JSON.stringify({ html: true, stamp: stamp, items: items, places: places });
   }
 
   // What a person reads about each element. Every text has its blanks
@@ -400,6 +421,7 @@ QString snapshotFunction() {
     } else {
       continue;
     }
+    placeOf(e);
     readAttributes(e);
     const id = e.id;
     // A hidden input shows nothing and takes nothing from a person.
@@ -444,7 +466,7 @@ QString snapshotFunction() {
                 clean(completeAttr, 100), maxLength >= 0 ? maxLength : -1,
                 flags, value, form, kind === 2 ? optionsOf(e) : []]);
   }
-  return JSON.stringify({ html: true, items: items });
+  return JSON.stringify({ html: true, stamp: stamp, items: items, places: places });
 })JS");
 }
 
@@ -462,7 +484,13 @@ QString writeFunction() {
     // setter chosen by the element's class, and no arrays made per field
     // keep that first run short.
     return QStringLiteral(R"JS(function (payload) {
-  const items = JSON.parse(payload);
+  const request = JSON.parse(payload);
+  const items = Array.isArray(request) ? request : request.items;
+  const stamp = Array.isArray(request) ? '' : request.stamp;
+  // Another document than the one the snapshot read: it was reloaded, or
+  // the page went elsewhere, since.
+  if (stamp && globalThis.formhawkDocumentStamp !== stamp)
+    return JSON.stringify({ left: String(location.href), codes: [] });
   const fields = document.querySelectorAll('input, textarea, select');
   const inputSet = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
   const textAreaSet = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
@@ -471,14 +499,67 @@ QString writeFunction() {
     e.dispatchEvent(new Event('input', { bubbles: true, composed: true }));
     e.dispatchEvent(new Event('change', { bubbles: true }));
   };
+  // The fields by their form and place in it, as the snapshot counts them;
+  // made only when a field is not where the snapshot saw it.
+  let byPlace = null;
+  const findAgain = (tag, name, form, place) => {
+    if (typeof place !== 'number' || place < 0)
+      return null;
+    if (byPlace === null) {
+      byPlace = new Map();
+      const formOrder = new Map();
+      for (let f = 0; f < document.forms.length; f++)
+        formOrder.set(document.forms[f], f);
+      const counts = new Map();
+      for (let i = 0; i < fields.length; i++) {
+        const e = fields[i];
+        if (!(e instanceof HTMLInputElement || e instanceof HTMLTextAreaElement ||
+              e instanceof HTMLSelectElement))
+          continue;
+        const owner = e.form;
+        const f = owner ? formOrder.get(owner) ?? -1 : -1;
+        const p = counts.get(f) ?? 0;
+        counts.set(f, p + 1);
+        byPlace.set(f + ':' + p, e);
+      }
+    }
+    const e = byPlace.get(form + ':' + place);
+    return e && e.tagName === tag && (e.getAttribute('name') ?? '') === name ? e : null;
+  };
+  // An event the write fires may send the page elsewhere (a handler that
+  // sets location.href, a form submitted on change): what follows would be
+  // written into a document about to go, so the write stops there.
+  // (The navigate event names where it goes; beforeunload, in browsers
+  // without it, or fired first, does not.)
+  let leftFor = null, leftKnown = false;
+  const onNavigate = (event) => {
+    if (!leftKnown && !event.destination.sameDocument && !event.downloadRequest) {
+      leftFor = String(event.destination.url);
+      leftKnown = true;
+    }
+  };
+  const onUnload = () => {
+    if (leftFor === null)
+      leftFor = String(location.href);
+  };
+  const history = typeof navigation === 'object' && navigation !== null ? navigation : null;
+  if (history)
+    history.addEventListener('navigate', onNavigate);
+  window.addEventListener('beforeunload', onUnload);
   const codes = [];
   for (let k = 0; k < items.length; k++) {
+    if (leftFor !== null) {
+      codes.push(5);
+      continue;
+    }
     const item = items[k];
     const index = item[0], tag = item[1], name = item[2], value = item[3], isSelect = item[4];
     const chosen = item[5];
     try {
-      const e = fields[index];
-      if (!e || e.tagName !== tag || (e.getAttribute('name') ?? '') !== name) {
+      let e = fields[index];
+      if (!e || e.tagName !== tag || (e.getAttribute('name') ?? '') !== name)
+        e = findAgain(tag, name, item[6], item[7]);
+      if (!e) {
         codes.push(2);
         continue;
       }
@@ -553,7 +634,10 @@ QString writeFunction() {
       codes.push(3);
     }
   }
-  return JSON.stringify(codes);
+  if (history)
+    history.removeEventListener('navigate', onNavigate);
+  window.removeEventListener('beforeunload', onUnload);
+  return JSON.stringify(leftFor === null ? codes : { left: leftFor, codes: codes });
 })JS");
 }
 
@@ -650,7 +734,9 @@ formfill::Snapshot parseSnapshot(const QString& json) {
                       .arg(o.value(QStringLiteral("contentType")).toString());
         return s;
     }
+    s.documentStamp = o.value(QStringLiteral("stamp")).toString();
     const QJsonArray items = o.value(QStringLiteral("items")).toArray();
+    const QJsonArray places = o.value(QStringLiteral("places")).toArray();
     s.elements.reserve(items.size());
     for (const QJsonValue& v : items) {
         const QJsonArray a = v.toArray();
@@ -669,20 +755,52 @@ formfill::Snapshot parseSnapshot(const QString& json) {
             e.readOnly = locked > 0 && (locked & FlagReadOnly) != 0;
             e.disabled = locked > 0 && (locked & FlagDisabled) != 0;
         }
+        const QJsonArray place = places.at(s.elements.size()).toArray();
+        if (place.size() == 2) {
+            e.placeForm = std::max(-1, wholeNumber(place.at(0), -1));
+            e.placeInForm = std::max(-1, wholeNumber(place.at(1), -1));
+        }
         s.elements.append(std::move(e));
     }
     return s;
 }
 
-QString writeArgument(const QList<formfill::WriteItem>& items) {
-    QJsonArray payload;
+QString writeArgument(const QList<formfill::WriteItem>& items, const QString& documentStamp) {
+    QJsonArray entries;
     for (const formfill::WriteItem& item : items) {
         QJsonArray entry{item.index, item.tag, item.name, item.value, item.selectList};
-        if (item.selectList && !item.selectValues.isEmpty())
-            entry.append(QJsonArray::fromStringList(item.selectValues));
-        payload.append(entry);
+        entry.append(item.selectList && !item.selectValues.isEmpty()
+                         ? QJsonValue(QJsonArray::fromStringList(item.selectValues))
+                         : QJsonValue());
+        entry.append(item.form);
+        entry.append(item.placeInForm);
+        entries.append(entry);
     }
+    const QJsonObject payload{{QStringLiteral("stamp"), documentStamp},
+                              {QStringLiteral("items"), entries}};
     return QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+}
+
+formfill::WriteResult parseWrite(const QString& json, qsizetype count) {
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    formfill::WriteResult result;
+    if (doc.isObject()) {
+        const QJsonObject o = doc.object();
+        result.leftFor = o.value(QStringLiteral("left")).toString();
+        // A page that left without saying where still left.
+        if (result.leftFor.isEmpty())
+            result.leftFor = QStringLiteral("another page");
+        result.outcomes = parseWriteCodes(
+            QString::fromUtf8(QJsonDocument(o.value(QStringLiteral("codes")).toArray())
+                                  .toJson(QJsonDocument::Compact)),
+            count);
+        // Codes it did not give are of items it never came to.
+        for (qsizetype i = o.value(QStringLiteral("codes")).toArray().size(); i < count; ++i)
+            result.outcomes[i] = formfill::WriteOutcome::Left;
+        return result;
+    }
+    result.outcomes = parseWriteCodes(json, count);
+    return result;
 }
 
 QList<formfill::WriteOutcome> parseWriteCodes(const QString& json, qsizetype count) {
@@ -695,6 +813,7 @@ QList<formfill::WriteOutcome> parseWriteCodes(const QString& json, qsizetype cou
         outcomes.append(code == 1   ? WriteOutcome::Written
                         : code == 2 ? WriteOutcome::Moved
                         : code == 4 ? WriteOutcome::Refused
+                        : code == 5 ? WriteOutcome::Left
                                     : WriteOutcome::Failed);
     }
     return outcomes;

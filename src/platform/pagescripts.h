@@ -11,25 +11,31 @@
 namespace pagescripts {
 
 // Takes one argument, snapshotArgument(), and returns a JSON text
-// {"html": bool, "items": [[index, tag, name, type, textEdit], ...]}
-// listing the inputs, text areas and selection lists of the document's
-// `all` collection in order; `index` counts the document's input, textarea
-// and select elements, as the write function finds them. With evidence
-// each item goes on with [id, labels, ariaLabel, title, placeholder,
-// caption, legend, after, autocomplete, maxLength, flags, value, form,
-// options]: flags 1 read-only, 2 disabled, 4 visible, 8 multiple; options
+// {"html": bool, "stamp": text, "items": [[index, tag, name, type,
+// textEdit], ...], "places": [[form, place], ...]}: the stamp names the
+// document read (see writeFunction), places give each item's form
+// (-1: none) and its place among that form's fields. The items list the inputs, text areas and
+// selection lists of the document's `all` collection in order; `index` counts the document's input,
+// textarea and select elements, as the write function finds them. With evidence each item goes on
+// with [id, labels, ariaLabel, title, placeholder, caption, legend, after, autocomplete, maxLength,
+// flags, value, form, options]: flags 1 read-only, 2 disabled, 4 visible, 8 multiple; options
 // [[value, text, selected, disabled], ...] (see ElementSnapshot).
 QString snapshotFunction();
 
 // The snapshot function's argument: whether it gathers the evidence.
 QString snapshotArgument(bool evidence);
 
-// Takes one argument, a JSON text [[index, tag, name, value, isSelect
-// (, values)], ...], and returns a JSON text with one code per item: 1
-// written, 2 the element changed, 3 the write failed, 4 refused: a list
-// without any of the values (left as it was), a read-only or disabled
-// element (left alone), or a field that came out empty (given back what
-// it held). `values`, for a list, chooses exactly those options.
+// Takes one argument, a JSON text {stamp, items: [[index, tag, name,
+// value, isSelect, values, form, place], ...]}, and returns a JSON text
+// with one code per item: 1 written, 2 the element changed and was not
+// found again, 3 the write failed, 4 refused: a list without any of the
+// values (left as it was), a read-only or disabled element (left alone),
+// or a field that came out empty (given back what it held); 5 not written
+// because the page left. `values` (or null), for a list, chooses exactly
+// those options. An element no longer at `index` is looked for by its tag,
+// NAME, form and place in that form. When the page leaves (the document is
+// not the one of `stamp`, or a write sends it elsewhere) the codes come as
+// {left: address, codes: [...]}, one code per item it came to.
 QString writeFunction();
 
 // Returns a JSON text [[tag, name, type, value], ...] with the current value
@@ -44,9 +50,16 @@ QString isolatedWorldName();
 // function writes) with the content type in `error`.
 formfill::Snapshot parseSnapshot(const QString& json);
 
-// The one argument of the write function for `items`. A list item with
-// selectValues chooses exactly those options; without, the one of `value`.
-QString writeArgument(const QList<formfill::WriteItem>& items);
+// The one argument of the write function for `items`, into the document
+// the snapshot of `documentStamp` read (any document when empty). A list
+// item with selectValues chooses exactly those options; without, the one of
+// `value`.
+QString writeArgument(const QList<formfill::WriteItem>& items,
+                      const QString& documentStamp = QString());
+
+// What the write function returned for `count` items: their outcomes and,
+// when the page left, where it went.
+formfill::WriteResult parseWrite(const QString& json, qsizetype count);
 
 // What the write function returned, as one outcome for each of `count`
 // items; codes missing or unknown count as failed writes.

@@ -40,6 +40,8 @@ private slots:
     void pageMessagesDoNotHoldTheFill();
     void errors_data();
     void errors();
+    void pageChangesDuringFill_data();
+    void pageChangesDuringFill();
     void pageLostDuringFill_data();
     void pageLostDuringFill();
     void openBrowser();
@@ -257,6 +259,45 @@ void TestFillCli::errors() {
     QCOMPARE(r.out, QString());
 }
 
+// A page that leaves during the fill fails the command, saying where it
+// went and how many fields were written before (none of them counts as
+// filled); fields the page moved are written where they now are, and those
+// not found again are told.
+void TestFillCli::pageChangesDuringFill_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("fields moved") << QStringLiteral("shifting.html") << 0
+                                  << QStringLiteral("Windows processed: 1\nTotal fields filled: 3\n"
+                                                    "1 field moved before it could be written\n")
+                                  << QString();
+    QTest::newRow("page left")
+        << QStringLiteral("leaving.html") << 1
+        << QStringLiteral("Windows processed: 1\nTotal fields filled: 0\n")
+        << QStringLiteral("formhawk: The page left for other.html during the fill; 2 fields were "
+                          "written before it left\n");
+}
+
+void TestFillCli::pageChangesDuringFill() {
+    QFETCH(QString, page);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    // The moving page's writes go out in two batches, split at its PAD field.
+    writeSettings("SkipAfterPadFile=1\n");
+    const QString second = m_user->openPage(fixtureUrl(page));
+    QVERIFY(!second.isEmpty());
+    const Run r = formhawk({QStringLiteral("fill"), QStringLiteral("1"), QStringLiteral("--window"),
+                            QStringLiteral("2"), QStringLiteral("--browser"), m_port});
+    // A closed page may stay listed a moment: the page that leaves is the
+    // last row.
+    m_user->closePage(second);
+    QCOMPARE(r.exitCode, exitCode);
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.err, err);
+}
+
 // A window that closes, or whose renderer crashes, while the fill waits on
 // it ends the command at once with a failure that says so, not after the
 // browser's time-out and not as a success that filled nothing.
@@ -269,8 +310,8 @@ void TestFillCli::pageLostDuringFill_data() {
         << QStringLiteral("formhawk: Window 1 (Busy page) was closed during the fill.\n");
     QTest::newRow("renderer crashed")
         << true << QStringLiteral("Windows processed: 0\nTotal fields filled: 0\n")
-        << QStringLiteral(
-               "formhawk: The page crashed in the browser; reload it and fill it again.\n");
+        << QStringLiteral("formhawk: Window 1 (Busy page): The page crashed in the browser; "
+                          "reload it and fill it again.\n");
 }
 
 void TestFillCli::pageLostDuringFill() {

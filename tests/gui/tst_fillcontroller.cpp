@@ -239,7 +239,8 @@ void TestFillController::padWarningAndErrorAreShown() {
     padController.fill();
     QVERIFY(finished.wait(5000));
     QCOMPARE(w.dialogs.titles(),
-             (QStringList{formfill::padSkippedMessage(), QStringLiteral("cannot read")}));
+             (QStringList{formfill::padSkippedMessage(),
+                          QStringLiteral("Window 2 (broken title): cannot read")}));
     QVERIFY(enabledBeforeError);
     QCOMPARE(pad->values(), (QStringList{"https://x.example/pad.xml", QString()}));
 }

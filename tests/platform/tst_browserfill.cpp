@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace formfill;
 
@@ -49,6 +50,36 @@ private:
     std::shared_ptr<FillDocument> m_inner;
 };
 
+// A document whose page the test changes once the snapshot is taken and
+// before the write goes out.
+class ChangedAfterSnapshot final : public FillDocument {
+public:
+    ChangedAfterSnapshot(std::shared_ptr<FillDocument> inner, std::function<void()> change)
+        : m_inner(std::move(inner))
+        , m_change(std::move(change)) {}
+    void snapshot(std::function<void(Snapshot)> done) override {
+        m_inner->setEvidenceWanted(evidenceWanted());
+        // On a later turn: the snapshot's answer comes from inside the
+        // browser connection's message handler, which would not read the
+        // answers the change waits for.
+        m_inner->snapshot([this, done](Snapshot s) {
+            QTimer::singleShot(0, [this, done, s] {
+                if (m_change)
+                    m_change();
+                done(s);
+            });
+        });
+    }
+    void write(const QList<WriteItem>& items, std::function<void(WriteResult)> done) override {
+        m_inner->write(items, done);
+    }
+    void close() override { m_inner->close(); }
+
+private:
+    std::shared_ptr<FillDocument> m_inner;
+    std::function<void()> m_change;
+};
+
 std::unique_ptr<PageDriver> ownDriver(const BrowserProcess& process) {
     if (process.browser() == TestBrowser::Firefox)
         return std::make_unique<BiDiPageDriver>(process.webSocket());
@@ -70,6 +101,9 @@ private slots:
     void refusedValues();
     void valuesArriveVerbatim();
     void pageChangedSinceSnapshot();
+    void movedFieldsFoundAgain();
+    void pageLeft_data();
+    void pageLeft();
     void pageLostDuringWrite_data();
     void pageLostDuringWrite();
 
@@ -397,17 +431,113 @@ void TestBrowserFill::pageChangedSinceSnapshot() {
     m_user->closePage(id);
 }
 
-// A tab closed, or the whole browser gone, while the page works on the
-// write ends the run at once: the closed window is reported as closed, the
-// lost browser as a failure, neither after the 60 s the write may take.
+// A page that puts fields in before the form while it is written (between
+// two batches of writes): each field is written where it now is when its
+// tag, NAME and place in its form find it; the fields whose place in the
+// form changed are counted as moved.
+void TestBrowserFill::movedFieldsFoundAgain() {
+    const QString id = m_user->openPage(fixtureUrl(QStringLiteral("shifting.html")));
+    QVERIFY(!id.isEmpty());
+    const FillState state = fillPageOf(m_browser, id, productTexts(), true);
+    QCOMPARE(formValues(*m_user, id),
+             (QStringList{QStringLiteral("="), QStringLiteral("program_name=Hawk Editor"),
+                          QStringLiteral("pad_url=https://tarnwick.example/hawk.xml"),
+                          QStringLiteral("email=ada@example.com"), QStringLiteral("="),
+                          QStringLiteral("DESCRIPTION="), QStringLiteral("version=")}));
+    QCOMPARE(state.totalFilled, 3);
+    QCOMPARE(state.totalMoved, 2);
+    QCOMPARE(fieldsMovedMessage(state.totalMoved),
+             QStringLiteral("2 fields moved before they could be written"));
+    m_user->closePage(id);
+}
+
+// A page that goes elsewhere or reloads between its snapshot and the end of
+// its write: the run says where it went and how many fields were written
+// before, and counts none of them as filled.
+void TestBrowserFill::pageLeft_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("change"); // run in the page after the snapshot
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("sent elsewhere by a write")
+        << QStringLiteral("leaving.html") << QString() << QStringLiteral("other.html") << 2
+        << QStringLiteral("The page left for other.html during the fill; 2 fields were written "
+                          "before it left");
+    QTest::newRow("reloaded after the snapshot")
+        << QStringLiteral("padsecond.html") << QStringLiteral("location.reload()")
+        << QStringLiteral("padsecond.html") << 0
+        << QStringLiteral("The page left for padsecond.html during the fill; 0 fields were "
+                          "written before it left");
+    QTest::newRow("sent elsewhere after the snapshot")
+        << QStringLiteral("padsecond.html") << QStringLiteral("location.href = 'other.html'")
+        << QStringLiteral("other.html") << 0
+        << QStringLiteral("The page left for other.html during the fill; 0 fields were written "
+                          "before it left");
+}
+
+void TestBrowserFill::pageLeft() {
+    QFETCH(QString, page);
+    QFETCH(QString, change);
+    QFETCH(QString, address);
+    QFETCH(int, written);
+    QFETCH(QString, message);
+    const QString id = m_user->openPage(fixtureUrl(page));
+    QVERIFY(!id.isEmpty());
+    bool changed = change.isEmpty();
+    auto changePage = [&] {
+        // Marks the document, changes the page once the call has returned,
+        // and waits until another document has loaded.
+        m_user->inPage(id, QStringLiteral("function () { document.documentElement.dataset.old = 1;"
+                                          " setTimeout(() => { %1; }, 0); return '1'; }")
+                               .arg(change));
+        changed = spinUntil([&] {
+            return m_user->inPage(
+                       id, QStringLiteral("function () { return JSON.stringify(document.readyState"
+                                          " === 'complete' && !document.documentElement.dataset."
+                                          "old); }")) == QLatin1String("true");
+        });
+    };
+    auto document = std::make_shared<ChangedAfterSnapshot>(
+        m_browser.document(id), change.isEmpty() ? std::function<void()>() : changePage);
+    FillSettings settings;
+    settings.recognition = Recognition::Names;
+    FillRun run({{0, document}}, productTexts(), settings);
+    QSignalSpy finished(&run, &FillRun::finished);
+    run.start();
+    QVERIFY(finished.wait(20000));
+    QVERIFY(changed);
+    QVERIFY2(!run.failed(), qPrintable(run.error()));
+    QCOMPARE(run.leftPages().size(), 1);
+    const PageLeft left = run.leftPages().first();
+    QCOMPARE(left.position, 0);
+    QCOMPARE(left.address, fixtureUrl(address).toString());
+    QCOMPARE(left.written, written);
+    QCOMPARE(pageLeftMessage(left.address, left.written), message);
+    QCOMPARE(run.state().totalFilled, 0);
+    QCOMPARE(run.state().windowsProcessed, 1);
+    m_user->closePage(id);
+}
+
+// A tab closed, its page's process crashed, or the whole browser gone while
+// the page works on the write ends the run at once: the closed window is
+// reported as closed, the crash and the lost browser as failures, none
+// after the 60 s the write may take.
 void TestBrowserFill::pageLostDuringWrite_data() {
-    QTest::addColumn<bool>("killBrowser");
-    QTest::newRow("tab closed") << false;
-    QTest::newRow("browser killed") << true;
+    QTest::addColumn<int>("loss"); // 0 tab closed, 1 page crashed, 2 browser killed
+    QTest::addColumn<QString>("error");
+    QTest::newRow("tab closed") << 0 << QString();
+    QTest::newRow("page crashed") << 1
+                                  << QStringLiteral("The page crashed in the browser; reload it "
+                                                    "and fill it again.");
+    QTest::newRow("browser killed") << 2
+                                    << QStringLiteral("The page could not be filled: the "
+                                                      "connection to the browser was lost.");
 }
 
 void TestBrowserFill::pageLostDuringWrite() {
-    QFETCH(bool, killBrowser);
+    QFETCH(int, loss);
+    QFETCH(QString, error);
     // A browser of its own: the busy page keeps it working for 20 s.
     BrowserProcess process(testBrowser());
     QVERIFY2(process.ok(), qPrintable(process.error()));
@@ -424,15 +554,17 @@ void TestBrowserFill::pageLostDuringWrite() {
     QSignalSpy finished(&run, &FillRun::finished);
     run.start();
     QVERIFY(spinUntil([&] { return document->writing; }));
-    if (killBrowser)
-        process.kill();
-    else
+    if (loss == 0)
         user->closePage(id);
+    else if (loss == 1)
+        QVERIFY(process.killPageProcesses() > 0);
+    else
+        process.kill();
     QVERIFY(finished.count() > 0 || finished.wait(15000));
-    if (killBrowser) {
+    if (!error.isEmpty()) {
         QVERIFY(run.failed());
-        QCOMPARE(run.error(), QStringLiteral("The page could not be filled: the connection to the "
-                                             "browser was lost."));
+        QCOMPARE(run.error(), error);
+        QCOMPARE(run.state().totalFilled, 0);
     } else {
         QVERIFY2(!run.failed(), qPrintable(run.error()));
         QCOMPARE(run.closedWindows(), QList<int>{0});

@@ -10,6 +10,7 @@
 using namespace formfill;
 
 Q_DECLARE_METATYPE(formfill::WriteItem)
+Q_DECLARE_METATYPE(formfill::WriteOutcome)
 
 class TestPageScripts : public QObject {
     Q_OBJECT
@@ -20,6 +21,8 @@ private slots:
     void oddEvidence();
     void writeArgument_data();
     void writeArgument();
+    void readWrite_data();
+    void readWrite();
 };
 
 // Every piece of evidence lands in its own field.
@@ -106,22 +109,38 @@ void TestPageScripts::oddEvidence() {
         QVERIFY(o.value.isEmpty() && o.text.isEmpty() && !o.selected && !o.disabled);
 }
 
-// A list's several values travel as a sixth entry; a single value, or a
-// field, has none.
+// A list's several values travel as a sixth entry (null for a single value
+// or a field), the form and place that find the element again after it;
+// the stamp names the document the write is for.
 void TestPageScripts::writeArgument_data() {
     QTest::addColumn<WriteItem>("item");
+    QTest::addColumn<QString>("stamp");
     QTest::addColumn<QString>("argument");
     QTest::newRow("field")
         << WriteItem{2, QStringLiteral("INPUT"), QStringLiteral("a"), QStringLiteral("x"), false,
                      {}}
-        << QStringLiteral(R"([[2,"INPUT","a","x",false]])");
-    QTest::newRow("one option") << WriteItem{3,
-                                             QStringLiteral("SELECT"),
-                                             QStringLiteral("os"),
-                                             QStringLiteral("win8"),
-                                             true,
-                                             {}}
-                                << QStringLiteral(R"([[3,"SELECT","os","win8",true]])");
+        << QString()
+        << QStringLiteral(R"({"items":[[2,"INPUT","a","x",false,null,-1,-1]],"stamp":""})");
+    QTest::newRow("field in a form")
+        << WriteItem{2,
+                     QStringLiteral("INPUT"),
+                     QStringLiteral("a"),
+                     QStringLiteral("x"),
+                     false,
+                     {},
+                     1,
+                     4}
+        << QStringLiteral("k1.x")
+        << QStringLiteral(R"({"items":[[2,"INPUT","a","x",false,null,1,4]],"stamp":"k1.x"})");
+    QTest::newRow("one option")
+        << WriteItem{3,
+                     QStringLiteral("SELECT"),
+                     QStringLiteral("os"),
+                     QStringLiteral("win8"),
+                     true,
+                     {}}
+        << QString()
+        << QStringLiteral(R"({"items":[[3,"SELECT","os","win8",true,null,-1,-1]],"stamp":""})");
     QTest::newRow("several options")
         << WriteItem{3,
                      QStringLiteral("SELECT"),
@@ -129,13 +148,47 @@ void TestPageScripts::writeArgument_data() {
                      QString(),
                      true,
                      QStringList{QStringLiteral("win8"), QStringLiteral("\"mac\"")}}
-        << QStringLiteral(R"([[3,"SELECT","os","",true,["win8","\"mac\""]]])");
+        << QString()
+        << QStringLiteral(
+               "{\"items\":[[3,\"SELECT\",\"os\",\"\",true,[\"win8\",\"\\\"mac\\\"\"],-1,-1]],"
+               "\"stamp\":\"\"}");
 }
 
 void TestPageScripts::writeArgument() {
     QFETCH(WriteItem, item);
+    QFETCH(QString, stamp);
     QFETCH(QString, argument);
-    QCOMPARE(pagescripts::writeArgument({item}), argument);
+    QCOMPARE(pagescripts::writeArgument({item}, stamp), argument);
+}
+
+// The codes of a write; a page that left says where, and the items it
+// never came to were not written.
+void TestPageScripts::readWrite_data() {
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QList<WriteOutcome>>("outcomes");
+    QTest::addColumn<QString>("leftFor");
+    using O = WriteOutcome;
+    QTest::newRow("stayed") << QStringLiteral("[1,2,4]")
+                            << QList<O>{O::Written, O::Moved, O::Refused} << QString();
+    QTest::newRow("left during the write")
+        << QStringLiteral("{\"left\":\"file:///a/other.html\",\"codes\":[1,1,5]}")
+        << QList<O>{O::Written, O::Written, O::Left} << QStringLiteral("file:///a/other.html");
+    QTest::newRow("another document before the write")
+        << QStringLiteral("{\"left\":\"https://x.example/form?a=1\",\"codes\":[]}")
+        << QList<O>{O::Left, O::Left, O::Left} << QStringLiteral("https://x.example/form?a=1");
+    QTest::newRow("left without an address")
+        << QStringLiteral(R"({"codes":[1]})") << QList<O>{O::Written, O::Left, O::Left}
+        << QStringLiteral("another page");
+}
+
+void TestPageScripts::readWrite() {
+    QFETCH(QString, json);
+    QFETCH(QList<WriteOutcome>, outcomes);
+    QFETCH(QString, leftFor);
+    const WriteResult r = pagescripts::parseWrite(json, 3);
+    QVERIFY(r.ok);
+    QCOMPARE(r.outcomes, outcomes);
+    QCOMPARE(r.leftFor, leftFor);
 }
 
 QTEST_GUILESS_MAIN(TestPageScripts)

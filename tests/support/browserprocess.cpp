@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 #include <QThread>
 #include <csignal>
@@ -157,6 +158,53 @@ void BrowserProcess::kill() {
     // Helpers leave the group last; wait until none is left.
     for (int i = 0; i < 200 && ::kill(-group, 0) == 0; ++i)
         QThread::msleep(10);
+}
+
+int BrowserProcess::killPageProcesses() {
+    if (m_process.state() == QProcess::NotRunning)
+        return 0;
+    // Every process under the browser's, found through /proc.
+    QHash<qint64, qint64> parents;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 1)
+            parents.insert(pid, rest[1].toLongLong());
+    }
+    auto underBrowser = [&](qint64 pid) {
+        for (int depth = 0; depth < 16 && pid > 1; ++depth) {
+            pid = parents.value(pid, 0);
+            if (pid == m_process.processId())
+                return true;
+        }
+        return false;
+    };
+    int killed = 0;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        if (!underBrowser(it.key()))
+            continue;
+        QFile nameFile(QStringLiteral("/proc/%1/comm").arg(it.key()));
+        QFile commandFile(QStringLiteral("/proc/%1/cmdline").arg(it.key()));
+        if (!nameFile.open(QIODevice::ReadOnly) || !commandFile.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray name = nameFile.readAll().trimmed();
+        const QByteArray command = commandFile.readAll();
+        const bool showsPages =
+            m_browser == TestBrowser::Firefox
+                ? name == "Web Content" || name == "Isolated Web Co" || name == "file:// Content"
+                : command.contains("--type=renderer");
+        if (showsPages && ::kill(pid_t(it.key()), SIGKILL) == 0)
+            ++killed;
+    }
+    return killed;
 }
 
 QUrl fixtureUrl(const QString& name) {

@@ -33,6 +33,10 @@ public:
     QString profileDir() const { return m_profileDir; }
     // Ends the browser at once, as a crash or the user quitting would.
     void kill();
+    // Kills the processes that show web pages (Chromium's renderers,
+    // Firefox's content processes), as a crash of theirs would; the browser
+    // itself goes on. How many were killed.
+    int killPageProcesses();
 
 private:
     void startChromium(const QStringList& urls);

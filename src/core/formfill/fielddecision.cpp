@@ -134,8 +134,14 @@ QList<FieldDecision> decideFields(const Snapshot& snapshot, const EditorTexts& t
     for (auto it = taught.cbegin(); it != taught.cend(); ++it)
         if (it.key() >= 0 && it.key() < decisions.size() && it->kind != FieldKind::None)
             decisions[it.key()] = taughtDecision(it.key(), snapshot.elements[it.key()], *it, texts);
-    for (FieldDecision& d : decisions)
-        mend(d, snapshot.elements[d.element]);
+    for (FieldDecision& d : decisions) {
+        const ElementSnapshot& e = snapshot.elements[d.element];
+        mend(d, e);
+        if (d.write) {
+            d.item.form = e.placeForm;
+            d.item.placeInForm = e.placeInForm;
+        }
+    }
     return decisions;
 }
 

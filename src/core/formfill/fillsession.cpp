@@ -41,6 +41,21 @@ std::function<void()> onceWithin(QObject* context, int timeoutMs, std::function<
 
 } // namespace
 
+QString windowOutcomeMessage(const WindowFillResult& result) {
+    switch (result.outcome) {
+    case WindowFillResult::Outcome::Failed:
+        return QStringLiteral("Window %1 (%2): %3")
+            .arg(result.position + 1)
+            .arg(result.title, result.error);
+    case WindowFillResult::Outcome::Left:
+        return result.error;
+    case WindowFillResult::Outcome::Walked:
+    case WindowFillResult::Outcome::Closed:
+        break;
+    }
+    return {};
+}
+
 void refreshWindowList(BrowserWindowList& windows, QObject* context, int timeoutMs,
                        std::function<void()> done) {
     windows.refresh(onceWithin(context, timeoutMs, std::move(done)));
@@ -68,6 +83,7 @@ FillSession::FillSession(BrowserWindowList& windows, const QList<int>& positions
     connect(&m_run, &FillRun::fieldsFilled, this, &FillSession::fieldsFilled);
     connect(&m_run, &FillRun::fieldsRefused, this, &FillSession::fieldsRefused);
     connect(&m_run, &FillRun::fieldsLeftAlone, this, &FillSession::fieldsLeftAlone);
+    connect(&m_run, &FillRun::fieldsMoved, this, &FillSession::fieldsMoved);
     connect(&m_run, &FillRun::windowProcessed, this, &FillSession::onWindowProcessed);
     connect(&m_run, &FillRun::noted, this, &FillSession::noteAdded);
     connect(&m_run, &FillRun::finished, this, &FillSession::onFinished);
@@ -78,6 +94,23 @@ void FillSession::start() {
     m_current = -1;
     m_finished = false;
     m_run.start();
+}
+
+QList<WindowFillResult> FillSession::leftWindows() const {
+    QList<WindowFillResult> left;
+    for (const WindowFillResult& r : m_done)
+        if (r.outcome == WindowFillResult::Outcome::Left)
+            left.append(r);
+    return left;
+}
+
+QString FillSession::failureMessage() const {
+    if (!failed())
+        return {};
+    for (const WindowFillResult& r : m_done)
+        if (r.outcome == WindowFillResult::Outcome::Failed)
+            return windowOutcomeMessage(r);
+    return error();
 }
 
 QList<WindowFillResult> FillSession::closedWindows() const {
@@ -96,14 +129,22 @@ void FillSession::onWindowStarted(int position) {
     m_filledBefore = m_run.state().totalFilled;
     m_refusedBefore = m_run.state().totalRefused;
     m_leftAloneBefore = m_run.state().totalLeftAlone;
+    m_movedBefore = m_run.state().totalMoved;
     emit windowStarted(position);
 }
 
 void FillSession::onWindowProcessed() {
     const QList<int> closed = m_run.closedWindows();
-    const bool wasClosed =
-        m_current >= 0 && !closed.isEmpty() && closed.constLast() == m_results[m_current].position;
-    closeCurrent(wasClosed ? WindowFillResult::Outcome::Closed : WindowFillResult::Outcome::Walked);
+    const QList<PageLeft> left = m_run.leftPages();
+    const int position = m_current >= 0 ? m_results[m_current].position : -1;
+    if (!closed.isEmpty() && closed.constLast() == position)
+        closeCurrent(WindowFillResult::Outcome::Closed);
+    else if (!left.isEmpty() && left.constLast().position == position)
+        closeCurrent(WindowFillResult::Outcome::Left,
+                     pageLeftMessage(left.constLast().address, left.constLast().written),
+                     left.constLast());
+    else
+        closeCurrent(WindowFillResult::Outcome::Walked);
     emit windowsProcessed(m_run.state().windowsProcessed);
 }
 
@@ -116,7 +157,8 @@ void FillSession::onFinished() {
     emit finished();
 }
 
-void FillSession::closeCurrent(WindowFillResult::Outcome outcome, const QString& error) {
+void FillSession::closeCurrent(WindowFillResult::Outcome outcome, const QString& error,
+                               const PageLeft& left) {
     if (m_current < 0)
         return;
     WindowFillResult result = m_results[m_current];
@@ -124,7 +166,10 @@ void FillSession::closeCurrent(WindowFillResult::Outcome outcome, const QString&
     result.filled = m_run.state().totalFilled - m_filledBefore;
     result.refused = m_run.state().totalRefused - m_refusedBefore;
     result.leftAlone = m_run.state().totalLeftAlone - m_leftAloneBefore;
+    result.moved = m_run.state().totalMoved - m_movedBefore;
     result.error = error;
+    result.leftFor = left.address;
+    result.writtenBeforeLeft = left.written;
     m_current = -1;
     m_done.append(result);
     emit windowDone(result);

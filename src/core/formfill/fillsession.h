@@ -25,16 +25,25 @@ struct WindowFillResult {
         Walked, // the page was read and written (possibly nothing recognised)
         Closed, // the window closed before or during its fill
         Failed, // the page could not be filled; the session ended with it
+        Left,   // the page left for another address (or reloaded) during its fill
     };
     int position = 0; // in the window list, as when the session began
     QString title;    // the page title, as when the session began
     QString address;  // the page address, as when the session began
     Outcome outcome = Outcome::Walked;
-    int filled = 0;    // fields written
-    int refused = 0;   // fields whose page did not take the value
-    int leftAlone = 0; // recognised fields left alone for a reason
-    QString error;     // with Failed, in plain words
+    int filled = 0;            // fields written (into a page that stayed)
+    int refused = 0;           // fields whose page did not take the value
+    int leftAlone = 0;         // recognised fields left alone for a reason
+    int moved = 0;             // fields moved since the page was read and not found again
+    QString error;             // with Failed, in plain words; with Left, pageLeftMessage
+    QString leftFor{};         // with Left: where the page went
+    int writtenBeforeLeft = 0; // with Left: fields written into it before it left
 };
+
+// What the user is told of a window the fill did not end well for: the
+// failure naming the window ("Window 2 (Title): ..."), or, for a page that
+// left, pageLeftMessage. Empty for the other outcomes.
+QString windowOutcomeMessage(const WindowFillResult& result);
 
 // Brings the titles and addresses of `windows` up to date (they change
 // without an event), then calls `done` once: when the browser has answered,
@@ -69,6 +78,9 @@ public:
     // Whether an error ended the session early, and that error in plain words.
     bool failed() const { return m_run.failed(); }
     QString error() const { return m_run.error(); }
+    // The error with the window it happened in named (see
+    // windowOutcomeMessage); empty when the session did not fail.
+    QString failureMessage() const;
     // A page's first field was the PAD file's address and the rest of that
     // page was skipped, with PAD warnings on.
     bool padWarningDue() const { return m_run.padWarningDue(); }
@@ -77,6 +89,8 @@ public:
     QStringList notes() const { return m_run.notes(); }
     // The results of the windows that closed under the session.
     QList<WindowFillResult> closedWindows() const;
+    // The results of the windows whose page left during the fill.
+    QList<WindowFillResult> leftWindows() const;
 
     // When the session finishes, the pages it filled go into `log` (which
     // must outlive the session), with `browser` naming the browser.
@@ -96,6 +110,8 @@ signals:
     void fieldsRefused(int totalRefused);
     // Recognised fields left alone for a reason (read-only, no option matches ...).
     void fieldsLeftAlone(int totalLeftAlone);
+    // Fields moved by the page since it was read and not found again.
+    void fieldsMoved(int totalMoved);
     void windowsProcessed(int processed);
     void windowDone(const formfill::WindowFillResult& result);
     // A note was added (see notes).
@@ -110,7 +126,8 @@ private:
     void onWindowStarted(int position);
     void onWindowProcessed();
     void onFinished();
-    void closeCurrent(WindowFillResult::Outcome outcome, const QString& error = {});
+    void closeCurrent(WindowFillResult::Outcome outcome, const QString& error = {},
+                      const PageLeft& left = {});
     void recordFilledPages();
 
     QList<WindowFillResult> m_results; // one per chosen window, as they began
@@ -121,6 +138,7 @@ private:
     int m_filledBefore = 0;
     int m_refusedBefore = 0;
     int m_leftAloneBefore = 0;
+    int m_movedBefore = 0;
     bool m_finished = false;
     QString m_productName;
     QString m_version;

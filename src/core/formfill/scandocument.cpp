@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 namespace formfill {
 
@@ -39,6 +40,7 @@ void FillRun::start() {
     m_error.clear();
     m_closed.clear();
     m_notes.clear();
+    m_left.clear();
     m_current = -1;
     m_done = false;
     // Let the caller show its progress before the first page is read.
@@ -159,9 +161,21 @@ void FillRun::onWritten(int first, int count, const WriteResult& result) {
     }
     if (result.closed) {
         m_closed.append(m_windows[m_current].position);
+        forgetWindowFields();
         endWindow();
         return;
     }
+    if (!result.leftFor.isEmpty()) {
+        int written = m_state.documentFilled;
+        for (int k = 0; k < count && k < result.outcomes.size(); ++k)
+            if (m_plan[first + k].counted && result.outcomes[k] == WriteOutcome::Written)
+                ++written;
+        m_left.append({m_windows[m_current].position, result.leftFor, written});
+        forgetWindowFields();
+        endWindow();
+        return;
+    }
+    int moved = 0;
     for (int k = 0; k < count; ++k) {
         // An element the page changed or refused is skipped, as any other
         // error confined to one element.
@@ -175,6 +189,8 @@ void FillRun::onWritten(int first, int count, const WriteResult& result) {
             emit fieldsRefused(++m_state.totalRefused);
             continue;
         }
+        if (result.outcomes[k] == WriteOutcome::Moved)
+            ++moved;
         if (result.outcomes[k] != WriteOutcome::Written)
             continue;
         writeFieldValue(w);
@@ -183,12 +199,27 @@ void FillRun::onWritten(int first, int count, const WriteResult& result) {
             if (m_state.padFirstInDocument) {
                 // Batches end at a PAD field while nothing was counted, so
                 // nothing after this one was written.
-                endWindow();
-                return;
+                break;
             }
         }
     }
+    if (moved > 0) {
+        m_state.totalMoved += moved;
+        emit fieldsMoved(m_state.totalMoved);
+    }
+    if (m_state.padFirstInDocument) {
+        endWindow();
+        return;
+    }
     sendNextBatch();
+}
+
+void FillRun::forgetWindowFields() {
+    if (m_state.documentFilled == 0)
+        return;
+    m_state.totalFilled -= m_state.documentFilled;
+    m_state.documentFilled = 0;
+    emit fieldsFilled(m_state.totalFilled);
 }
 
 void FillRun::writeFieldValue(const PlannedWrite&) {
@@ -228,6 +259,19 @@ QString pageMessageNote(const QString& message) {
     if (text.isEmpty())
         return QStringLiteral("The page showed a message without text.");
     return QStringLiteral("The page showed a message: %1").arg(text);
+}
+
+QString pageLeftMessage(const QString& address, int written) {
+    const QString fileName = QUrl(address).fileName();
+    return QStringLiteral("The page left for %1 during the fill; %2 before it left")
+        .arg(fileName.isEmpty() ? address : fileName,
+             written == 1 ? QStringLiteral("1 field was written")
+                          : QStringLiteral("%1 fields were written").arg(written));
+}
+
+QString fieldsMovedMessage(int moved) {
+    return moved == 1 ? QStringLiteral("1 field moved before it could be written")
+                      : QStringLiteral("%1 fields moved before they could be written").arg(moved);
 }
 
 QString padSkippedMessage() {

@@ -25,6 +25,17 @@ struct FillState {
     bool anyPadSkipped = false;
     int windowsProcessed = 0;
     int firstFilledWindow = -1;
+    // Counted fields not written because the page moved them since it was
+    // read and they were not found again.
+    int totalMoved = 0;
+};
+
+// A window whose page left for another address (or was reloaded) between
+// its snapshot and the end of its write: what was written there is lost.
+struct PageLeft {
+    int position = 0; // in the window list, as when the run started
+    QString address;  // where it went
+    int written = 0;  // counted fields written into it before it left
 };
 
 // One chosen window: its position in the window list when the run started,
@@ -81,6 +92,10 @@ public:
     // What the user should know of the run beyond its counts (a message a
     // page showed ...), in the order it happened.
     QStringList notes() const { return m_notes; }
+    // The windows whose page left during the run, in the order they were
+    // walked. They count as processed, their fields not as filled; the run
+    // goes on without them.
+    QList<PageLeft> leftPages() const { return m_left; }
 
 signals:
     void windowStarted(int position);
@@ -90,6 +105,8 @@ signals:
     void fieldsRefused(int totalRefused);
     // totalLeftAlone changed.
     void fieldsLeftAlone(int totalLeftAlone);
+    // totalMoved changed.
+    void fieldsMoved(int totalMoved);
     // A window's walk ended; windowsProcessed changed.
     void windowProcessed(int windowsProcessed);
     // A note was added (see notes).
@@ -105,6 +122,9 @@ private:
     void onWritten(int first, int count, const WriteResult& result);
     void writeFieldValue(const PlannedWrite& write);
     void endWindow();
+    // The page of the current window is gone (closed, or left for another
+    // address): what was counted for it no longer stands.
+    void forgetWindowFields();
     void fail(const QString& message);
 
     QList<FillWindow> m_windows;
@@ -114,6 +134,7 @@ private:
     QString m_error;
     QList<int> m_closed;
     QStringList m_notes;
+    QList<PageLeft> m_left;
     int m_current = -1;
     QList<PlannedWrite> m_plan;
     int m_planPos = 0;
@@ -126,5 +147,10 @@ QString noBrowserWindowsMessage();
 // fill, with its text.
 QString pageMessageNote(const QString& message);
 QString padSkippedMessage();
+// "The page left for other.html during the fill; 5 fields were written
+// before it left": the address's last path part, or the address.
+QString pageLeftMessage(const QString& address, int written);
+// "12 fields moved before they could be written".
+QString fieldsMovedMessage(int moved);
 
 } // namespace formfill

@@ -5,21 +5,28 @@
 #include "platform/pagescripts.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
 #include <utility>
 
 namespace bidi {
 namespace {
 
 // A failure's own marker at the start of its text, so that the snapshot and
-// write can tell a closed or navigated page from other failures.
+// write can tell a closed, navigated or crashed page from other failures.
 const QLatin1String ClosedMark("closed:");
 const QLatin1String NavigatedMark("navigated:");
+const QLatin1String ParentProcessMark("parent process:");
 
 // What a failed command says of the page: gone, showing another document,
-// or neither.
+// shown by the browser itself, or neither. A tab whose content process
+// crashed loses its realm as a navigating one does, then shows the
+// browser's own page, where no script runs.
 QString failureText(const Reply& reply) {
     if (reply.code == Connection::contextGoneError())
         return ClosedMark + reply.error;
+    if (reply.error.contains(QLatin1String("not supported for parent process browsing contexts")))
+        return ParentProcessMark + reply.error;
     // The realm went with the document it belonged to.
     if (reply.error.contains(QLatin1String("destroyed")) ||
         reply.error.contains(QLatin1String("discarded")) ||
@@ -33,7 +40,9 @@ formfill::Snapshot failedSnapshot(QString error) {
     using formfill::Snapshot;
     Snapshot s;
     s.status = Snapshot::Status::Failed;
-    if (error.startsWith(ClosedMark)) {
+    if (error.startsWith(ParentProcessMark)) {
+        error = error.mid(ParentProcessMark.size());
+    } else if (error.startsWith(ClosedMark)) {
         s.status = Snapshot::Status::Closed;
         error = error.mid(ClosedMark.size());
     } else if (error.startsWith(NavigatedMark)) {
@@ -50,12 +59,20 @@ formfill::Snapshot failedSnapshot(QString error) {
 formfill::WriteResult failedWrite(const QString& error, qsizetype count) {
     using formfill::WriteOutcome;
     formfill::WriteResult result;
-    const bool closed = error.startsWith(ClosedMark);
-    if (closed || error.startsWith(NavigatedMark)) {
-        // The page went away or elsewhere since it was read: nothing of the
-        // batch belongs to it any more.
-        result.closed = closed;
+    if (error.startsWith(ClosedMark)) {
+        // The page went away since it was read: nothing of the batch
+        // belongs to it any more.
+        result.closed = true;
         result.outcomes = QList<WriteOutcome>(count, WriteOutcome::Moved);
+        return result;
+    }
+    // The page was read, so it showed a document of its own: now that the
+    // browser shows its own page there, the content process crashed.
+    if (error.startsWith(ParentProcessMark))
+        return {false, false, formfill::pageCrashedMessage(), {}};
+    if (error.startsWith(NavigatedMark)) {
+        result.leftFor = QStringLiteral("another page");
+        result.outcomes = QList<WriteOutcome>(count, WriteOutcome::Left);
         return result;
     }
     return {false,
@@ -66,6 +83,11 @@ formfill::WriteResult failedWrite(const QString& error, qsizetype count) {
                                      : error),
             {}};
 }
+
+// Where the page is after its realm went: its address (true), or why no
+// script runs there (false, the failure's text with its mark).
+const QLatin1String
+    AddressFunction("function () { return JSON.stringify(String(location.href)); }");
 
 } // namespace
 
@@ -100,10 +122,9 @@ void Document::callInWorld(const QString& functionDeclaration, const QString& ar
         functionDeclaration, argument,
         [done](bool ok, QString text) {
             if (!ok) {
-                if (text.startsWith(ClosedMark))
-                    text = text.mid(ClosedMark.size());
-                else if (text.startsWith(NavigatedMark))
-                    text = text.mid(NavigatedMark.size());
+                for (const QLatin1String mark : {ClosedMark, NavigatedMark, ParentProcessMark})
+                    if (text.startsWith(mark))
+                        text = text.mid(mark.size());
             }
             done(ok, text);
         },
@@ -141,8 +162,23 @@ void Document::call(const QString& functionDeclaration, const QString& argument,
 void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
     call(
         pagescripts::snapshotFunction(), pagescripts::snapshotArgument(evidenceWanted()),
-        [done](bool ok, QString text) {
-            done(ok ? pagescripts::parseSnapshot(text) : failedSnapshot(text));
+        [this, alive = weak_from_this(), done](bool ok, QString text) {
+            if (ok) {
+                formfill::Snapshot s = pagescripts::parseSnapshot(text);
+                if (!alive.expired())
+                    m_documentStamp = s.documentStamp;
+                return done(std::move(s));
+            }
+            if (!text.startsWith(NavigatedMark) || alive.expired())
+                return done(failedSnapshot(text));
+            afterRealmLost([done, text](bool crashed, const QString&) {
+                if (!crashed)
+                    return done(failedSnapshot(text));
+                formfill::Snapshot s;
+                s.status = formfill::Snapshot::Status::Failed;
+                s.error = formfill::pageCrashedMessage();
+                done(s);
+            });
         },
         60000);
 }
@@ -151,18 +187,51 @@ void Document::write(const QList<formfill::WriteItem>& items,
                      std::function<void(formfill::WriteResult)> done) {
     const qsizetype count = items.size();
     call(
-        pagescripts::writeFunction(), pagescripts::writeArgument(items),
+        pagescripts::writeFunction(), pagescripts::writeArgument(items, m_documentStamp),
         [this, alive = weak_from_this(), done, count](bool ok, QString text) {
-            formfill::WriteResult result;
-            if (!ok)
-                result = failedWrite(text, count);
-            else
-                result.outcomes = pagescripts::parseWriteCodes(text, count);
+            // Firefox sends a call whose content process died to the empty
+            // page the tab shows next: a page that left for an empty page
+            // may have crashed.
+            formfill::WriteResult result =
+                ok ? pagescripts::parseWrite(text, count) : failedWrite(text, count);
             if (!alive.expired())
                 result.pageMessages = std::exchange(m_pageMessages, {});
-            done(result);
+            if (alive.expired() ||
+                (ok ? result.leftFor != QLatin1String("about:blank") : result.leftFor.isEmpty()))
+                return done(result);
+            afterRealmLost([result, done](bool crashed, const QString& address) mutable {
+                if (crashed)
+                    return done({false, false, formfill::pageCrashedMessage(), {}});
+                if (!address.isEmpty())
+                    result.leftFor = address;
+                done(result);
+            });
         },
         60000);
+}
+
+void Document::afterRealmLost(std::function<void(bool crashed, QString address)> done,
+                              int triesLeft) {
+    call(
+        AddressFunction, QString(),
+        [this, alive = weak_from_this(), done, triesLeft](bool ok, QString text) {
+            if (!ok)
+                return done(text.startsWith(ParentProcessMark), QString());
+            const QString address = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + "]")
+                                        .array()
+                                        .at(0)
+                                        .toString();
+            // A crashed tab shows an empty page first, and the browser's
+            // own page for crashed tabs a moment later.
+            if (address != QLatin1String("about:blank") || triesLeft <= 0 || alive.expired() ||
+                !m_connection)
+                return done(false, address);
+            QTimer::singleShot(250, m_connection.data(), [this, alive, done, triesLeft] {
+                if (!alive.expired())
+                    afterRealmLost(done, triesLeft - 1);
+            });
+        },
+        10000);
 }
 
 } // namespace bidi

@@ -40,11 +40,17 @@ private:
     // it by itself unless told otherwise; one it leaves open is dismissed
     // here. Its text is kept for the next write's result.
     void notePrompt(const QJsonObject& params);
+    // Asks the page where it is after the realm of a call went: a crashed
+    // tab shows the browser's own page, where no script runs; a navigated
+    // one gives its new address. An empty page is asked again, a few times.
+    void afterRealmLost(std::function<void(bool crashed, QString address)> done,
+                        int triesLeft = 20);
 
     QPointer<Connection> m_connection;
     QString m_context;
     QMetaObject::Connection m_promptWatch;
     QStringList m_pageMessages;
+    QString m_documentStamp; // of the last snapshot: the write goes to that document only
 };
 
 } // namespace bidi

@@ -27,9 +27,7 @@ PageLoss pageLoss(const QString& error) {
     return PageLoss::None;
 }
 
-QString pageCrashedMessage() {
-    return QStringLiteral("The page crashed in the browser; reload it and fill it again.");
-}
+using formfill::pageCrashedMessage;
 
 formfill::Snapshot failedSnapshot(const QString& error) {
     using formfill::Snapshot;
@@ -61,12 +59,16 @@ formfill::WriteResult failedWrite(const QString& error, qsizetype count) {
     formfill::WriteResult result;
     switch (pageLoss(error)) {
     case PageLoss::Closed:
+        // The page went away since it was read: nothing of the batch
+        // belongs to it any more.
         result.closed = true;
-        [[fallthrough]];
-    case PageLoss::Navigated:
-        // The page went away or elsewhere since it was read: nothing of the
-        // batch belongs to it any more.
         result.outcomes = QList<WriteOutcome>(count, WriteOutcome::Moved);
+        return result;
+    case PageLoss::Navigated:
+        // The page went elsewhere while the batch was written: where is
+        // asked next (see Document::write).
+        result.leftFor = QStringLiteral("another page");
+        result.outcomes = QList<WriteOutcome>(count, WriteOutcome::Left);
         return result;
     case PageLoss::Crashed:
         return {false, false, pageCrashedMessage(), {}};
@@ -268,29 +270,48 @@ void Document::callInWorld(const QString& functionDeclaration, const QString& ar
 void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
     const QJsonArray arguments{
         QJsonObject{{QStringLiteral("value"), pagescripts::snapshotArgument(evidenceWanted())}}};
-    run(pagescripts::snapshotFunction(), arguments, 60000, [done](const Reply& r) {
-        QString value, err;
-        if (!callResult(r, &value, &err))
-            return done(failedSnapshot(err));
-        done(pagescripts::parseSnapshot(value));
-    });
+    run(pagescripts::snapshotFunction(), arguments, 60000,
+        [this, alive = weak_from_this(), done](const Reply& r) {
+            QString value, err;
+            if (!callResult(r, &value, &err))
+                return done(failedSnapshot(err));
+            formfill::Snapshot s = pagescripts::parseSnapshot(value);
+            if (!alive.expired())
+                m_documentStamp = s.documentStamp;
+            done(std::move(s));
+        });
 }
 
 void Document::write(const QList<formfill::WriteItem>& items,
                      std::function<void(formfill::WriteResult)> done) {
     using formfill::WriteResult;
-    const QString argument = pagescripts::writeArgument(items);
+    const QString argument = pagescripts::writeArgument(items, m_documentStamp);
     const qsizetype count = items.size();
     run(pagescripts::writeFunction(), QJsonArray{QJsonObject{{QStringLiteral("value"), argument}}},
-        60000, [this, count, done](const Reply& r) {
+        60000, [this, alive = weak_from_this(), count, done](const Reply& r) {
             QString value, err;
-            WriteResult result;
-            if (!callResult(r, &value, &err))
-                result = failedWrite(err, count);
-            else
-                result.outcomes = pagescripts::parseWriteCodes(value, count);
+            if (callResult(r, &value, &err)) {
+                WriteResult written = pagescripts::parseWrite(value, count);
+                written.pageMessages = std::exchange(m_pageMessages, {});
+                return done(written);
+            }
+            WriteResult result = failedWrite(err, count);
             result.pageMessages = std::exchange(m_pageMessages, {});
-            done(result);
+            if (result.leftFor.isEmpty() || alive.expired() || !m_connection)
+                return done(result);
+            // The document went while it was written: the page's address
+            // now says where to.
+            m_connection->send(
+                QStringLiteral("Target.getTargetInfo"), {{QStringLiteral("targetId"), m_targetId}},
+                {}, [result, done](const Reply& info) mutable {
+                    const QString url = info.result.value(QStringLiteral("targetInfo"))
+                                            .toObject()
+                                            .value(QStringLiteral("url"))
+                                            .toString();
+                    if (!url.isEmpty())
+                        result.leftFor = url;
+                    done(result);
+                });
         });
 }
 

@@ -76,6 +76,7 @@ private:
     bool m_ownsAttachment = true;
     QMetaObject::Connection m_dialogWatch;
     QStringList m_pageMessages;
+    QString m_documentStamp; // of the last snapshot: the write goes to that document only
 };
 
 } // namespace cdp
