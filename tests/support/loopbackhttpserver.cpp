@@ -163,6 +163,7 @@ private:
         for (const QByteArray& h : reply.headers)
             response += h + "\r\n";
         response += "Connection: close\r\n\r\n";
+        response += reply.body;
         QTimer::singleShot(reply.delayMs, socket, [socket, response, reply] {
             socket->write(response);
             if (reply.generatedBody >= 0)

@@ -18,6 +18,7 @@ struct HttpReply {
     QList<QByteArray> headers; // whole lines without line end, e.g. "Content-Length: 10"
     int delayMs = 0;           // before the answer is sent
     bool neverAnswer = false;  // keep the connection open and say nothing
+    QByteArray body;           // sent after the headers as it is
     // A body of generatedBody bytes made on the fly (generatedByte()), so
     // that gigabytes need no memory and no file; -1 for no body.
     qint64 generatedBody = -1;
