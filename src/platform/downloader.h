@@ -30,6 +30,8 @@ struct DownloadResult {
     QByteArray sha256;
     QByteArray head; // the first HeadSize bytes (fewer in a shorter file)
     QByteArray tail; // the last TailSize bytes
+    // The whole body, kept only by fetch().
+    QByteArray body;
     QString finalUrl;
     double seconds = 0;
 
@@ -48,6 +50,9 @@ public:
     // thread; neither runs once `context` is destroyed. One download at a
     // time per downloader.
     virtual void download(const QString& url, QObject* context, Progress progress, Done done) = 0;
+    // Downloads a small file such as a PAD file whole into the result's
+    // body; a file of more than `maxBytes` fails.
+    virtual void fetch(const QString& url, qint64 maxBytes, QObject* context, Done done) = 0;
     // Stops the download in flight; its `done` reports Cancelled.
     virtual void cancel() = 0;
 };

@@ -21,6 +21,7 @@ bool isRedirect(int status) {
 struct RunSettings {
     std::chrono::milliseconds stallTimeout;
     qint64 sizeLimit;
+    bool keepBody;
     QSslConfiguration ssl;
     QtUrlChecker::PublicServerTest isPublicServer;
 };
@@ -205,6 +206,8 @@ private:
             m_tail += bytes;
             m_tail = m_tail.right(DownloadResult::TailSize);
         }
+        if (m_settings.keepBody)
+            m_body += bytes;
         m_received += n;
     }
 
@@ -280,6 +283,7 @@ private:
         result.size = m_received;
         result.head = m_head;
         result.tail = m_tail;
+        result.body = m_body;
         result.finalUrl = m_url.toString();
         result.seconds = double(m_clock.nsecsElapsed()) / 1e9;
         return result;
@@ -327,6 +331,7 @@ private:
     QCryptographicHash m_hash;
     QByteArray m_head;
     QByteArray m_tail;
+    QByteArray m_body;
     QStringList m_sslErrors;
     qint64 m_received = 0;
     qint64 m_total = -1;
@@ -347,6 +352,15 @@ QtDownloader::~QtDownloader() {
 }
 
 void QtDownloader::download(const QString& url, QObject* context, Progress progress, Done done) {
+    start(url, m_sizeLimit, false, context, std::move(progress), std::move(done));
+}
+
+void QtDownloader::fetch(const QString& url, qint64 maxBytes, QObject* context, Done done) {
+    start(url, std::min(maxBytes, m_sizeLimit), true, context, {}, std::move(done));
+}
+
+void QtDownloader::start(const QString& url, qint64 sizeLimit, bool keepBody, QObject* context,
+                         Progress progress, Done done) {
     QtUrlChecker::PublicServerTest isPublicServer = m_isPublicServer;
     if (!isPublicServer)
         isPublicServer = [](const QHostAddress& address, quint16) {
@@ -354,7 +368,7 @@ void QtDownloader::download(const QString& url, QObject* context, Progress progr
         };
     auto* run =
         new DownloadRun(url,
-                        RunSettings{m_stallTimeout, m_sizeLimit,
+                        RunSettings{m_stallTimeout, sizeLimit, keepBody,
                                     m_ssl ? *m_ssl : QSslConfiguration::defaultConfiguration(),
                                     std::move(isPublicServer)},
                         context, std::move(progress), std::move(done));

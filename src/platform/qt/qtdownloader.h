@@ -26,6 +26,7 @@ public:
     ~QtDownloader() override;
 
     void download(const QString& url, QObject* context, Progress progress, Done done) override;
+    void fetch(const QString& url, qint64 maxBytes, QObject* context, Done done) override;
     void cancel() override;
 
     void setStallTimeout(std::chrono::milliseconds timeout) { m_stallTimeout = timeout; }
@@ -38,6 +39,9 @@ public:
     void setSslConfiguration(const QSslConfiguration& configuration) { m_ssl = configuration; }
 
 private:
+    void start(const QString& url, qint64 sizeLimit, bool keepBody, QObject* context,
+               Progress progress, Done done);
+
     std::chrono::milliseconds m_stallTimeout = DefaultStallTimeout;
     qint64 m_sizeLimit = DefaultSizeLimit;
     QtUrlChecker::PublicServerTest m_isPublicServer;
