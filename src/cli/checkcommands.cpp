@@ -78,7 +78,7 @@ int checkDownload(Context& ctx) {
                 ctx.err.flush();
                 lineOpen = true;
             },
-            [&](const ReleaseCheckResult& r) {
+            [&result, answered](const ReleaseCheckResult& r) {
                 result = r;
                 answered();
             });
@@ -120,7 +120,7 @@ int checkPad(Context& ctx) {
     QObject context;
     awaitAnswer(-1, [&](const std::function<void()>& answered) {
         checkHostedPad(table.at(n), settings.padmapUrl, *downloader, &context,
-                       [&](const HostedPadCheck& c) {
+                       [&check, answered](const HostedPadCheck& c) {
                            check = c;
                            answered();
                        });
