@@ -90,10 +90,17 @@ HttpReply serveRequest(const HttpRequest& request) {
     if (request.method != "GET")
         return httpReply(parts.value(2).toInt(), {"Allow: GET"});
     const QByteArray kind = parts.value(3);
-    if (kind == "redirect")
-        return redirectTo("range");
-    if (kind == "gone")
-        return httpReply(404, {"Content-Length: 9"});
+    // Answers to a GET carry the body they announce.
+    if (kind == "redirect") {
+        HttpReply r = redirectTo("range");
+        r.headers << "Content-Length: 0";
+        return r;
+    }
+    if (kind == "gone") {
+        HttpReply r = httpReply(404, {"Content-Length: 9"});
+        r.body = "Not found";
+        return r;
+    }
     if (kind == "whole") {
         HttpReply r = httpReply(200, {"Content-Length: 1000000000"});
         r.generatedBody = 1000000000;
@@ -205,7 +212,10 @@ void TestUrlChecker::answers() {
     QCOMPARE(answer.contentLength, length);
     QCOMPARE(answer.found(), found);
     QCOMPARE(answer.error.isEmpty(), status != 0);
-    QCOMPARE(m_server->requests().size() - before, requests);
+    QByteArrayList sent;
+    for (const HttpRequest& r : m_server->requests().mid(before))
+        sent << r.method + ' ' + r.path;
+    QVERIFY2(m_server->requests().size() - before == requests, sent.join(", ").constData());
 }
 
 void TestUrlChecker::neverRequested_data() {
