@@ -66,14 +66,18 @@ int checkDownload(Context& ctx) {
     QObject context;
     QElapsedTimer sinceLine;
     bool lineOpen = false;
+    qint64 printed = -1;
     awaitAnswer(-1, [&](const std::function<void()>& answered) {
         ReleaseCheck::run(
             addresses, *downloader, &context,
             [&](int file, const DownloadProgress& p) {
                 // One line, rewritten in place at most twice a second.
-                if (sinceLine.isValid() && !sinceLine.hasExpired(500) && p.received != p.total)
+                const bool last = p.received == p.total;
+                if (p.received == printed ||
+                    (sinceLine.isValid() && !sinceLine.hasExpired(500) && !last))
                     return;
                 sinceLine.start();
+                printed = p.received;
                 ctx.err << '\r' << addresses[file].first << ": " << progressLine(p) << "    ";
                 ctx.err.flush();
                 lineOpen = true;

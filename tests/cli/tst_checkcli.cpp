@@ -131,6 +131,7 @@ void TestCheckCli::downloadMatchingSize() {
     QVERIFY2(r.err.contains(QStringLiteral("\rD/L URL 1: 100% 1.0 KB of 1.0 KB, ")),
              qPrintable(r.err));
     QVERIFY(r.err.endsWith(QLatin1Char('\n')));
+    QCOMPARE(r.err.count(QStringLiteral("100%")), 1); // the last line once
     QCOMPARE(r.exitCode, 0);
 }
 
