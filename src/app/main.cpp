@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/records/datafolder.h"
 #include "core/shellhelpers.h"
+#include "core/validation/releasecheck.h"
 #include "gui/firstpaint.h"
 #include "gui/mainwindow.h"
 #include "gui/programicon.h"
@@ -17,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/qt/qtclipboard.h"
 #include "platform/qt/qtdialogs.h"
+#include "platform/qt/qtdownloader.h"
 #include "platform/qt/qtsettingsstore.h"
 #include "platform/qt/qtshell.h"
 #include "platform/qt/qturlchecker.h"
@@ -133,6 +135,9 @@ int main(int argc, char** argv) {
     services.dataFolder = dataFolder;
     QtUrlChecker urlChecker;
     services.urlChecker = &urlChecker;
+    QtDownloader downloader;
+    downloader.setSizeLimit(downloadSizeLimit(store));
+    services.downloader = &downloader;
     browsers::AnyBrowser browser;
     browser.setKeepLooking(true);
     services.browser = &browser;

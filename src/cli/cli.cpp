@@ -7,7 +7,9 @@
 #include "core/records/datafolder.h"
 #include "core/records/editingsession.h"
 #include "core/shellhelpers.h"
+#include "core/validation/releasecheck.h"
 #include "platform/clock.h"
+#include "platform/qt/qtdownloader.h"
 #include "platform/qt/qtsettingsstore.h"
 #include "platform/qt/qturlchecker.h"
 
@@ -298,7 +300,10 @@ int run(int argc, char** argv) {
     QtSettingsStore settings;
     const SystemClock clock;
     QtUrlChecker urlChecker;
-    Services services{settings, clock, &urlChecker, [] { return connectableBrowser(); }};
+    QtDownloader downloader;
+    downloader.setSizeLimit(downloadSizeLimit(settings));
+    Services services{settings, clock, &urlChecker, [] { return connectableBrowser(); },
+                      &downloader};
     return run(args, services, out, err);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class Clock;
+class Downloader;
 class EditingSession;
 class RecordTable;
 class SettingsStore;
@@ -35,6 +36,8 @@ struct Services {
     UrlChecker* urlChecker = nullptr;
     // A new connection to a browser, for the form filling commands.
     std::function<std::unique_ptr<BrowserLink>()> browser;
+    // The release checks' downloads; none: check-download and check-pad fail.
+    Downloader* downloader = nullptr;
 };
 
 // One option a command takes, as data: the parser reads every command's

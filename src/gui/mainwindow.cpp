@@ -26,6 +26,7 @@
 #include "gui/optionsdialog.h"
 #include "gui/padfilesdialog.h"
 #include "gui/plaintext.h"
+#include "gui/releasecheckwindow.h"
 #include "gui/reportmessagewindow.h"
 #include "gui/submissionswindow.h"
 #include "gui/windowselectiondialog.h"
@@ -284,6 +285,12 @@ void MainWindow::buildWindow() {
             &QAction::triggered, this, &MainWindow::openBrowserForFilling);
     connect(m_miscMenu->addAction(QStringLiteral("Submissions")), &QAction::triggered, this,
             &MainWindow::showSubmissions);
+    for (auto [text, check] : {std::pair{"Check download", &MainWindow::checkDownload},
+                               std::pair{"Check hosted PAD file", &MainWindow::checkHostedPad}}) {
+        QAction* action = m_miscMenu->addAction(QString::fromLatin1(text));
+        action->setEnabled(m_services.downloader != nullptr);
+        connect(action, &QAction::triggered, this, check);
+    }
     connect(fillButton, &QPushButton::clicked, this, &MainWindow::fill);
     connect(padButton, &QPushButton::clicked, this, &MainWindow::showPadFiles);
     connect(reportButton, &QPushButton::clicked, this, &MainWindow::copyReport);
@@ -1030,6 +1037,45 @@ SubmissionLog* MainWindow::submissionLog(bool create) {
             showMessage(m_services.dialogs, m_submissionLog->openError());
     }
     return m_submissionLog && m_submissionLog->isOpen() ? m_submissionLog.get() : nullptr;
+}
+
+// One window for both checks, made on first use; a second check waits
+// until the first is done.
+static ReleaseCheckWindow* releaseCheckWindow(ReleaseCheckWindow*& window, Downloader& downloader,
+                                              Dialogs& dialogs, QWidget* parent) {
+    if (!window)
+        window = new ReleaseCheckWindow(downloader, dialogs, parent);
+    if (window->isRunning()) {
+        window->raise();
+        return nullptr;
+    }
+    return window;
+}
+
+void MainWindow::checkDownload() {
+    if (!m_services.downloader || !m_session.hasCurrent())
+        return;
+    ProductRecord record = m_session.current();
+    storeEditorTexts(editorTexts(), record);
+    auto* window =
+        releaseCheckWindow(m_releaseCheckWindow, *m_services.downloader, m_services.dialogs, this);
+    if (!window)
+        return;
+    auto* sizeEdit = qobject_cast<QLineEdit*>(m_controls.value(Field::FileSize));
+    window->checkDownload(record, [this, sizeEdit](const QString& digits) {
+        sizeEdit->setText(digits);
+        markEdited();
+    });
+}
+
+void MainWindow::checkHostedPad() {
+    if (!m_services.downloader || !m_session.hasCurrent())
+        return;
+    ProductRecord record = m_session.current();
+    storeEditorTexts(editorTexts(), record);
+    if (auto* window = releaseCheckWindow(m_releaseCheckWindow, *m_services.downloader,
+                                          m_services.dialogs, this))
+        window->checkHostedPad(record, m_settings.padmapUrl);
 }
 
 void MainWindow::showSubmissions() {

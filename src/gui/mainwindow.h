@@ -29,6 +29,8 @@ class QTimer;
 class ReportMessageWindow;
 class SubmissionLog;
 class SubmissionsWindow;
+class ReleaseCheckWindow;
+class Downloader;
 class WindowSelectionDialog;
 class FillProgressWindow;
 namespace formfill {
@@ -68,6 +70,9 @@ struct MainWindowServices {
     // The web checks of the size button and the validation; without one the
     // size button is off and validation skips the address checks.
     UrlChecker* urlChecker = nullptr;
+    // The downloads of Misc > "Check download" and "Check hosted PAD file";
+    // without one both are off.
+    Downloader* downloader = nullptr;
 };
 
 class MainWindow final : public QMainWindow {
@@ -104,6 +109,10 @@ public:
     SubmissionLog* submissionLog(bool create = true);
     // Misc > "Submissions": the sites the shown product was filled into.
     void showSubmissions();
+    // Misc > "Check download" and "Check hosted PAD file", on the shown
+    // record as the editor holds it.
+    void checkDownload();
+    void checkHostedPad();
 
     // Brings the window to the front, restoring it when minimised.
     void bringToFront();
@@ -168,6 +177,7 @@ private:
     std::unique_ptr<SubmissionLog> m_submissionLog;
     bool m_submissionLogTried = false;
     SubmissionsWindow* m_submissionsWindow = nullptr;
+    ReleaseCheckWindow* m_releaseCheckWindow = nullptr;
     Settings m_settings;
     QString m_dataFolder;
     QString m_dataFilePath;

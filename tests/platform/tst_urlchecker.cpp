@@ -77,6 +77,45 @@ HttpReply serve(const QByteArray& path) {
     return httpReply(404, {"Content-Length: 9"});
 }
 
+// /refusehead/STATUS/KIND: HEAD is refused with STATUS; a GET of the first
+// byte is answered by KIND: "range" 206 with the whole length, "star" 206
+// with an unknown length, "whole" the whole file (a slow gigabyte, so that
+// reading it would take far longer than any time limit), "redirect" a
+// redirect to ../range, "gone" 404. A GET that asks for anything but the
+// first byte gets 416.
+HttpReply serveRequest(const HttpRequest& request) {
+    if (!request.path.startsWith("/refusehead/"))
+        return serve(request.path);
+    const QList<QByteArray> parts = request.path.split('/');
+    if (request.method != "GET")
+        return httpReply(parts.value(2).toInt(), {"Allow: GET"});
+    const QByteArray kind = parts.value(3);
+    // Answers to a GET carry the body they announce.
+    if (kind == "redirect") {
+        HttpReply r = redirectTo("range");
+        r.headers << "Content-Length: 0";
+        return r;
+    }
+    if (kind == "gone") {
+        HttpReply r = httpReply(404, {"Content-Length: 9"});
+        r.body = "Not found";
+        return r;
+    }
+    if (kind == "whole") {
+        HttpReply r = httpReply(200, {"Content-Length: 1000000000"});
+        r.generatedBody = 1000000000;
+        r.bytesPerSecond = 1000000;
+        return r;
+    }
+    if (request.range != "bytes=0-0")
+        return httpReply(416);
+    HttpReply r = httpReply(
+        206, {"Content-Length: 1", kind == "star" ? QByteArray("Content-Range: bytes 0-0/*")
+                                                  : QByteArray("Content-Range: bytes 0-0/12345")});
+    r.generatedBody = 1;
+    return r;
+}
+
 UrlCheck checkOne(UrlChecker& checker, const QString& url) {
     const QList<UrlCheck> answers = checkUrlsAndWait(checker, {url});
     return answers.value(0, UrlCheck{-99, -99, QStringLiteral("no answer handed over")});
@@ -104,6 +143,8 @@ private slots:
     void noAnswerAfterTheContextIsGone();
     void https();
     void httpsWithAnUntrustedCertificate();
+    void contentRangeLength_data();
+    void contentRangeLength();
     void publicAddresses_data();
     void publicAddresses();
     void redirectsToLocalServers_data();
@@ -116,7 +157,7 @@ private:
 };
 
 void TestUrlChecker::initTestCase() {
-    m_server = std::make_unique<LoopbackHttpServer>(serve);
+    m_server = std::make_unique<LoopbackHttpServer>(serveRequest);
     QVERIFY(m_server->isListening());
     m_publicServer = std::make_unique<LoopbackHttpServer>(serve);
     QVERIFY(m_publicServer->isListening());
@@ -143,6 +184,18 @@ void TestUrlChecker::answers_data() {
         << "/nolocation" << 302 << qint64(-1) << false << 1;
     QTest::newRow("redirect to file: is not followed")
         << "/tofile" << 0 << qint64(-1) << false << 1;
+    QTest::newRow("HEAD refused with 405, first byte")
+        << "/refusehead/405/range" << 200 << qint64(12345) << true << 2;
+    QTest::newRow("HEAD refused with 501, first byte")
+        << "/refusehead/501/range" << 200 << qint64(12345) << true << 2;
+    QTest::newRow("HEAD refused, first byte of unknown length")
+        << "/refusehead/405/star" << 200 << qint64(-1) << false << 2;
+    QTest::newRow("HEAD refused, the range ignored")
+        << "/refusehead/405/whole" << 200 << qint64(1000000000) << true << 2;
+    QTest::newRow("HEAD refused, the GET redirected")
+        << "/refusehead/405/redirect" << 200 << qint64(12345) << true << 3;
+    QTest::newRow("HEAD refused, the GET not found")
+        << "/refusehead/501/gone" << 404 << qint64(9) << false << 2;
     QTest::newRow("redirect to ftp: is not followed") << "/toftp" << 0 << qint64(-1) << false << 1;
 }
 
@@ -159,7 +212,10 @@ void TestUrlChecker::answers() {
     QCOMPARE(answer.contentLength, length);
     QCOMPARE(answer.found(), found);
     QCOMPARE(answer.error.isEmpty(), status != 0);
-    QCOMPARE(m_server->requests().size() - before, requests);
+    QByteArrayList sent;
+    for (const HttpRequest& r : m_server->requests().mid(before))
+        sent << r.method + ' ' + r.path;
+    QVERIFY2(m_server->requests().size() - before == requests, sent.join(", ").constData());
 }
 
 void TestUrlChecker::neverRequested_data() {
@@ -365,6 +421,24 @@ void TestUrlChecker::httpsWithAnUntrustedCertificate() {
     QCOMPARE(answer.status, 0);
     QVERIFY(!answer.error.isEmpty());
     QVERIFY(secure.requests().isEmpty());
+}
+
+void TestUrlChecker::contentRangeLength_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<qint64>("length");
+    QTest::newRow("first byte") << QByteArray("bytes 0-0/12345") << qint64(12345);
+    QTest::newRow("beyond 32 bits") << QByteArray("bytes 0-0/5000000000") << qint64(5000000000);
+    QTest::newRow("unknown length") << QByteArray("bytes 0-0/*") << qint64(-1);
+    QTest::newRow("unsatisfied range") << QByteArray("bytes */12345") << qint64(12345);
+    QTest::newRow("other unit") << QByteArray("items 0-0/12") << qint64(-1);
+    QTest::newRow("no slash") << QByteArray("bytes 0-0") << qint64(-1);
+    QTest::newRow("empty") << QByteArray() << qint64(-1);
+}
+
+void TestUrlChecker::contentRangeLength() {
+    QFETCH(QByteArray, value);
+    QFETCH(qint64, length);
+    QCOMPARE(QtUrlChecker::parseContentRangeLength(value), length);
 }
 
 void TestUrlChecker::publicAddresses_data() {

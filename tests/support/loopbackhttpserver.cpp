@@ -2,12 +2,14 @@
 
 #include "testfiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutexLocker>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -28,10 +30,16 @@ QByteArray reasonPhrase(int status) {
         return "Temporary Redirect";
     case 308:
         return "Permanent Redirect";
+    case 206:
+        return "Partial Content";
     case 404:
         return "Not Found";
+    case 405:
+        return "Method Not Allowed";
     case 500:
         return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
     default:
         return "Status";
     }
@@ -46,11 +54,67 @@ QByteArray headerValue(const QList<QByteArray>& lines, const QByteArray& name) {
     return {};
 }
 
+// Sends a generated body at its pace: tops the socket's buffer up whenever
+// it drains and, with a pace, on a timer.
+class BodyPump final : public QObject {
+public:
+    BodyPump(QTcpSocket* socket, const HttpReply& reply)
+        : QObject(socket)
+        , m_socket(socket)
+        , m_end(reply.stallAfter >= 0 ? std::min(reply.stallAfter, reply.generatedBody)
+                                      : reply.generatedBody)
+        , m_close(reply.stallAfter < 0 || reply.stallAfter >= reply.generatedBody)
+        , m_rate(reply.bytesPerSecond) {
+        m_pattern.resize(ChunkSize + 251);
+        for (qsizetype i = 0; i < m_pattern.size(); ++i)
+            m_pattern[i] = generatedByte(i);
+        connect(socket, &QTcpSocket::bytesWritten, this, &BodyPump::pump);
+        if (m_rate > 0) {
+            auto* timer = new QTimer(this);
+            timer->setTimerType(Qt::PreciseTimer);
+            connect(timer, &QTimer::timeout, this, &BodyPump::pump);
+            timer->start(5);
+        }
+        m_clock.start();
+        pump();
+    }
+
+private:
+    static constexpr qint64 ChunkSize = 64 * 1024;
+    static constexpr qint64 BufferLimit = 512 * 1024;
+
+    void pump() {
+        while (m_sent < m_end && m_socket->bytesToWrite() < BufferLimit) {
+            qint64 allowed = m_end - m_sent;
+            if (m_rate > 0)
+                allowed = std::min(allowed, m_rate * m_clock.nsecsElapsed() / 1000000000 - m_sent);
+            const qint64 n = std::min(allowed, ChunkSize);
+            if (n <= 0)
+                return;
+            m_socket->write(m_pattern.constData() + m_sent % 251, n);
+            m_sent += n;
+        }
+        if (m_sent == m_end && m_close && !m_closing) {
+            m_closing = true;
+            m_socket->disconnectFromHost();
+        }
+    }
+
+    QTcpSocket* m_socket;
+    qint64 m_end;
+    bool m_close;
+    qint64 m_rate;
+    qint64 m_sent = 0;
+    bool m_closing = false;
+    QByteArray m_pattern;
+    QElapsedTimer m_clock;
+};
+
 } // namespace
 
 class LoopbackWorker final : public QTcpServer {
 public:
-    LoopbackWorker(LoopbackHttpServer& owner, LoopbackHttpServer::Handler handler,
+    LoopbackWorker(LoopbackHttpServer& owner, LoopbackHttpServer::RequestHandler handler,
                    std::optional<QSslConfiguration> tls)
         : m_owner(owner)
         , m_handler(std::move(handler))
@@ -88,9 +152,10 @@ private:
             trimmed << l.trimmed();
         const QList<QByteArray> requestLine = trimmed.value(0).split(' ');
         HttpRequest request{requestLine.value(0), requestLine.value(1),
-                            headerValue(trimmed.mid(1), "user-agent")};
+                            headerValue(trimmed.mid(1), "user-agent"),
+                            headerValue(trimmed.mid(1), "range")};
         m_owner.record(request);
-        const HttpReply reply = m_handler(request.path);
+        const HttpReply reply = m_handler(request);
         if (reply.neverAnswer)
             return;
         QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
@@ -98,18 +163,28 @@ private:
         for (const QByteArray& h : reply.headers)
             response += h + "\r\n";
         response += "Connection: close\r\n\r\n";
-        QTimer::singleShot(reply.delayMs, socket, [socket, response] {
+        response += reply.body;
+        QTimer::singleShot(reply.delayMs, socket, [socket, response, reply] {
             socket->write(response);
-            socket->disconnectFromHost();
+            if (reply.generatedBody >= 0)
+                new BodyPump(socket, reply);
+            else
+                socket->disconnectFromHost();
         });
     }
 
     LoopbackHttpServer& m_owner;
-    LoopbackHttpServer::Handler m_handler;
+    LoopbackHttpServer::RequestHandler m_handler;
     std::optional<QSslConfiguration> m_tls;
 };
 
 LoopbackHttpServer::LoopbackHttpServer(Handler handler, std::optional<QSslConfiguration> tls)
+    : LoopbackHttpServer(RequestHandler([handler = std::move(handler)](const HttpRequest& request) {
+                             return handler(request.path);
+                         }),
+                         std::move(tls)) {}
+
+LoopbackHttpServer::LoopbackHttpServer(RequestHandler handler, std::optional<QSslConfiguration> tls)
     : m_tls(tls.has_value()) {
     m_worker = new LoopbackWorker(*this, std::move(handler), std::move(tls));
     m_worker->moveToThread(&m_thread);

@@ -18,20 +18,33 @@ struct HttpReply {
     QList<QByteArray> headers; // whole lines without line end, e.g. "Content-Length: 10"
     int delayMs = 0;           // before the answer is sent
     bool neverAnswer = false;  // keep the connection open and say nothing
+    QByteArray body;           // sent after the headers as it is
+    // A body of generatedBody bytes made on the fly (generatedByte()), so
+    // that gigabytes need no memory and no file; -1 for no body.
+    qint64 generatedBody = -1;
+    // The body's pace in bytes per second; 0 for as fast as the socket takes it.
+    qint64 bytesPerSecond = 0;
+    // After this many body bytes the server falls silent with the connection
+    // open; -1 sends the whole body.
+    qint64 stallAfter = -1;
 };
 
 struct HttpRequest {
     QByteArray method;
     QByteArray path;
     QByteArray userAgent;
+    QByteArray range; // the Range header's value
 };
 
 class LoopbackHttpServer {
 public:
     using Handler = std::function<HttpReply(const QByteArray& path)>;
+    // For answers that depend on the method or the headers.
+    using RequestHandler = std::function<HttpReply(const HttpRequest& request)>;
 
     // `handler` runs on the server's thread.
     explicit LoopbackHttpServer(Handler handler, std::optional<QSslConfiguration> tls = {});
+    explicit LoopbackHttpServer(RequestHandler handler, std::optional<QSslConfiguration> tls = {});
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -61,6 +74,11 @@ private:
     mutable QMutex m_mutex;
     QList<HttpRequest> m_requests;
 };
+
+// The byte at `offset` of every generated body.
+inline char generatedByte(qint64 offset) {
+    return static_cast<char>(offset % 251);
+}
 
 // A reply with the given status and optional header lines.
 HttpReply httpReply(int status, QList<QByteArray> headers = {});

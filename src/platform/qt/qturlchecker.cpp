@@ -92,6 +92,9 @@ private:
         bool serverIsPublic = false;
         bool redirectedByPublic = false;
         bool done = false;
+        // The server refused HEAD: this address is asked with a GET of its
+        // first byte from then on, redirects included.
+        bool useRangedGet = false;
         Limit ranOut = Limit::None;
         QNetworkAccessManager* manager = nullptr;
         QPointer<QNetworkReply> reply;
@@ -176,9 +179,29 @@ private:
                              QNetworkRequest::AlwaysNetwork);
         if (p.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
             request.setSslConfiguration(m_settings.ssl);
-        QNetworkReply* reply = p.manager->head(request);
+        if (!p.useRangedGet) {
+            QNetworkReply* reply = p.manager->head(request);
+            p.reply = reply;
+            connect(reply, &QNetworkReply::finished, this,
+                    [this, i, reply] { answered(i, reply); });
+            return;
+        }
+        request.setRawHeader("Range", "bytes=0-0");
+        QNetworkReply* reply = p.manager->get(request);
         p.reply = reply;
-        connect(reply, &QNetworkReply::finished, this, [this, i, reply] { answered(i, reply); });
+        // The answer is judged by its headers alone: a server that ignores
+        // the range sends the whole file, which is never read.
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this, i, reply] {
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 0)
+                return;
+            disconnect(reply, nullptr, this, nullptr);
+            answered(i, reply);
+            reply->abort();
+        });
+        connect(reply, &QNetworkReply::finished, this, [this, i, reply] {
+            disconnect(reply, nullptr, this, nullptr);
+            answered(i, reply);
+        });
     }
 
     // A time limit ran out: the request in flight is aborted and reports it,
@@ -246,8 +269,21 @@ private:
             beginHop(i);
             return;
         }
+        if ((status == 405 || status == 501) && !p.useRangedGet) {
+            p.useRangedGet = true;
+            p.hopTimer->start(m_settings.timeout);
+            send(i);
+            return;
+        }
         result.status = status;
         result.contentLength = QtUrlChecker::parseContentLength(reply->rawHeader("Content-Length"));
+        if (p.useRangedGet && status == 206) {
+            // The first byte of a file that is there: the file's own length
+            // follows the slash of Content-Range.
+            result.status = 200;
+            result.contentLength =
+                QtUrlChecker::parseContentRangeLength(reply->rawHeader("Content-Range"));
+        }
         finish(i, result);
     }
 
@@ -355,6 +391,14 @@ bool QtUrlChecker::isPublicAddress(const QHostAddress& address) {
     return std::none_of(
         notPublic.begin(), notPublic.end(),
         [&](const QPair<QHostAddress, int>& subnet) { return plain.isInSubnet(subnet); });
+}
+
+qint64 QtUrlChecker::parseContentRangeLength(const QByteArray& value) {
+    const QByteArray trimmed = value.trimmed();
+    if (!trimmed.startsWith("bytes "))
+        return -1;
+    const qsizetype slash = trimmed.indexOf('/');
+    return slash < 0 ? -1 : parseContentLength(trimmed.mid(slash + 1));
 }
 
 qint64 QtUrlChecker::parseContentLength(const QByteArray& value) {

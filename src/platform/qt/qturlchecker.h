@@ -1,5 +1,6 @@
 // The URL checker on QNetworkAccessManager: one HEAD request per address,
-// redirects followed by hand so that every hop passes the same checks.
+// redirects followed by hand so that every hop passes the same checks. A
+// server that refuses HEAD (405, 501) is asked for the first byte instead.
 #pragma once
 
 #include "platform/urlchecker.h"
@@ -50,6 +51,9 @@ public:
     static bool isRequestable(const QUrl& url);
     // A Content-Length value: whole decimal digits that fit 64 bits, or -1.
     static qint64 parseContentLength(const QByteArray& value);
+    // The whole length in a Content-Range value ("bytes 0-0/12345"), or -1
+    // when it is unknown ("bytes 0-0/*") or the value is not one.
+    static qint64 parseContentRangeLength(const QByteArray& value);
     // False for loopback, private, link-local and unspecified addresses
     // (also written as IPv4-mapped IPv6 addresses), true for all others.
     static bool isPublicAddress(const QHostAddress& address);
