@@ -261,9 +261,11 @@ bool writePad(const ProductRecord& record, const QString& padmapUrl, QIODevice& 
     open(w, "File_Info");
     const QString fileSize = field(Field::FileSize);
     element("File_Size_Bytes", fileSize);
-    if (const auto k = fileSizeKilobytes(fileSize, locale))
+    // 4.0 wants "." as the decimal separator, whatever the user's locale.
+    const QLocale sizeLocale = v40 ? QLocale::c() : locale;
+    if (const auto k = fileSizeKilobytes(fileSize, sizeLocale))
         element("File_Size_K", *k);
-    if (const auto mb = fileSizeMegabytes(fileSize, locale))
+    if (const auto mb = fileSizeMegabytes(fileSize, sizeLocale))
         element("File_Size_MB", *mb);
     close(w, "File_Info");
     openFlat(w, "Expire_Info");
