@@ -93,3 +93,9 @@ int showPadFilesDialog(QWidget* parent, WorkflowController& workflows, Dialogs& 
         showMessage(dialogs, padImportedMessage());
     return result;
 }
+
+int showPadFilesDialog(QWidget* parent, WorkflowController& workflows, Dialogs& dialogs,
+                       const QString& padmapUrl, std::function<void()> validate) {
+    PadExportChoice choice;
+    return showPadFilesDialog(parent, workflows, dialogs, padmapUrl, choice, std::move(validate));
+}

@@ -62,3 +62,6 @@ private:
 int showPadFilesDialog(QWidget* parent, WorkflowController& workflows, Dialogs& dialogs,
                        const QString& padmapUrl, PadExportChoice& choice,
                        std::function<void()> validate = {});
+// The same with the dialog's own first choice (3.11, no IDs).
+int showPadFilesDialog(QWidget* parent, WorkflowController& workflows, Dialogs& dialogs,
+                       const QString& padmapUrl, std::function<void()> validate = {});
