@@ -49,18 +49,27 @@ int exportPad(Context& ctx) {
     if (n == 0)
         return code;
     const ProductRecord& record = table.at(n);
-    QString padmap = ctx.value(QStringLiteral("padmap-url"));
-    if (!ctx.isSet(QStringLiteral("padmap-url"))) {
-        Settings settings;
-        readSettingValues(ctx.services.settings, settings);
-        padmap = settings.padmapUrl;
+    Settings settings;
+    readSettingValues(ctx.services.settings, settings);
+    const QString padmap = ctx.isSet(QStringLiteral("padmap-url"))
+                               ? ctx.value(QStringLiteral("padmap-url"))
+                               : settings.padmapUrl;
+    PadVersion version = padVersionSetting(settings);
+    if (ctx.isSet(QStringLiteral("pad-version"))) {
+        const auto chosen = padVersionFromName(ctx.value(QStringLiteral("pad-version")));
+        if (!chosen)
+            return ctx.usage(QStringLiteral("--pad-version is 3.11 or 4.0"));
+        version = *chosen;
     }
+    const PadIdentity identity =
+        readPadIdentity(ctx.services.settings, record.text(Field::ProductName));
     const QString path =
         ctx.value(QStringLiteral("o"), padExportFileName(record.text(Field::ProductName)));
-    const bool written = isStandardOutput(path) ? writeToStandardOutput([&](QFileDevice& device) {
-        return writePadFile(record, padmap, device);
-    })
-                                                : writePadFile(record, padmap, path);
+    const bool written =
+        isStandardOutput(path) ? writeToStandardOutput([&](QFileDevice& device) {
+            return writePadFile(record, padmap, device, QLocale(), version, identity);
+        })
+                               : writePadFile(record, padmap, path, QLocale(), version, identity);
     if (!written)
         return ctx.fail(QStringLiteral("Cannot create the PAD file %1.").arg(native(path)));
     if (!isStandardOutput(path))
@@ -172,11 +181,12 @@ int reportCommand(Context& ctx) {
 
 const Registration exportPadCommand(
     {QStringLiteral("export-pad"),
-     QStringLiteral("export-pad N [-o FILE] [--padmap-url URL]"),
+     QStringLiteral("export-pad N [-o FILE] [--padmap-url URL] [--pad-version 3.11|4.0]"),
      QStringLiteral("write record N as a PAD file (default: its proposed name in this folder; "
-                    "-o - writes to standard output)"),
+                    "-o - writes to standard output; the version of the PadVersion setting)"),
      {{QStringLiteral("o"), QStringLiteral("FILE")},
-      {QStringLiteral("padmap-url"), QStringLiteral("URL")}},
+      {QStringLiteral("padmap-url"), QStringLiteral("URL")},
+      {QStringLiteral("pad-version"), QStringLiteral("VERSION")}},
      exportPad});
 const Registration exportCsvCommand({QStringLiteral("export-csv"),
                                      QStringLiteral("export-csv [-o FILE]"),

@@ -1,9 +1,11 @@
 #include "core/settings.h"
 
+#include "core/exchange/conversions.h"
 #include "core/records/codepage.h"
 #include "core/records/recordtable.h"
 #include "platform/settingsstore.h"
 
+#include <QUrl>
 #include <array>
 #include <functional>
 #include <utility>
@@ -80,6 +82,38 @@ void readSettingValues(const SettingsStore& store, Settings& settings) {
         settings.fillBrowser = *v;
     if (const auto v = nonEmpty(store, "FieldRecognition"))
         settings.fieldRecognition = *v;
+    if (const auto v = nonEmpty(store, "PadVersion"))
+        settings.padVersion = v->trimmed();
+}
+
+PadVersion padVersionSetting(const Settings& settings) {
+    return padVersionFromName(settings.padVersion).value_or(PadVersion::V311);
+}
+
+namespace {
+
+// The group of a product's identity: its name upper-cased and
+// percent-encoded, so that no character of it separates groups.
+QString identityKey(const QString& productName, const char* value) {
+    const QByteArray encoded = QUrl::toPercentEncoding(upperAscii(trimControls(productName)), " ");
+    return QStringLiteral("PadIdentity/%1/%2")
+        .arg(QString::fromLatin1(encoded), QLatin1String(value));
+}
+
+} // namespace
+
+PadIdentity readPadIdentity(const SettingsStore& store, const QString& productName) {
+    PadIdentity identity;
+    identity.publisherId = store.read(identityKey(productName, "PublisherID")).value_or(QString());
+    identity.appId = store.read(identityKey(productName, "AppID")).value_or(QString());
+    return identity;
+}
+
+void writePadIdentity(SettingsStore& store, const QString& productName,
+                      const PadIdentity& identity) {
+    store.write(identityKey(productName, "PublisherID"), trimControls(identity.publisherId));
+    store.write(identityKey(productName, "AppID"), trimControls(identity.appId));
+    store.flush();
 }
 
 void readSettings(const SettingsStore& store, Settings& settings, ProductRecord& companyDefaults,
@@ -123,6 +157,7 @@ void writeSettings(SettingsStore& store, const Settings& settings, int shownInde
     store.write(name("BrowserEndpoint"), settings.browserEndpoint);
     store.write(name("FillBrowser"), settings.fillBrowser);
     store.write(name("FieldRecognition"), settings.fieldRecognition);
+    store.write(name("PadVersion"), settings.padVersion);
     store.write(name("NotesX"), QString::number(settings.notesX));
     store.write(name("NotesY"), QString::number(settings.notesY));
     store.write(name("NotesW"), QString::number(settings.notesWidth));

@@ -2,6 +2,8 @@
 // read once at start-up and written once at the end, as named string values.
 #pragma once
 
+#include "core/exchange/padwriter.h"
+
 #include <QString>
 #include <optional>
 
@@ -36,7 +38,19 @@ struct Settings {
     // How the fill recognises form fields: "Smart" (what a person reads
     // about each field) or "Names" (NAME and TYPE only).
     QString fieldRecognition = QStringLiteral("Smart");
+    // Which PAD version an export writes and validation judges: "3.11" or
+    // "4.0".
+    QString padVersion = QStringLiteral("3.11");
 };
+
+// The PAD version the settings name; 3.11 for anything but "4.0".
+PadVersion padVersionSetting(const Settings& settings);
+
+// The PublisherID and AppID the user keeps for a product, stored beside
+// the settings under the product's name (letter case ignored).
+PadIdentity readPadIdentity(const SettingsStore& store, const QString& productName);
+void writePadIdentity(SettingsStore& store, const QString& productName,
+                      const PadIdentity& identity);
 
 // The main window's remembered edges, when the store held valid ones.
 struct WindowPlace {

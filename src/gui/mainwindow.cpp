@@ -12,6 +12,7 @@
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/fielddecision.h"
 #include "core/history/submissionlog.h"
+#include "core/history/taughtforms.h"
 #include "core/messages.h"
 #include "core/records/datafile.h"
 #include "core/records/datafolder.h"
@@ -277,6 +278,8 @@ void MainWindow::buildWindow() {
     m_miscMenu = new QMenu(this);
     m_miscMenu->setObjectName(QStringLiteral("miscMenu"));
     m_validation = new ProductValidation(m_services.urlChecker, m_services.dialogs, this);
+    connect(m_validation, &ProductValidation::finished, this,
+            [this] { m_programList->setEnabled(true); });
     connect(m_miscMenu->addAction(QStringLiteral("Validate product details")), &QAction::triggered,
             this, &MainWindow::validateProduct);
     connect(m_miscMenu->addAction(QStringLiteral("Export all as CSV file")), &QAction::triggered,
@@ -713,6 +716,10 @@ void MainWindow::makeWorkflows() {
         settings.padWarnings = m_settings.padWarnings;
         settings.showFillProgress = m_settings.showFillProgress;
         settings.recognition = formfill::recognitionFromSetting(m_settings.fieldRecognition);
+        settings.useTaughtFields = m_settings.useTaughtFields;
+        // What the user taught a site's forms comes first.
+        if (SubmissionLog* log = submissionLog(false))
+            settings.taught = std::make_shared<LoggedTaughtForms>(*log);
         return settings;
     };
     fill.browserConnected = [this] {
@@ -732,8 +739,19 @@ void MainWindow::makeWorkflows() {
 }
 
 void MainWindow::showPadFiles() {
-    showPadFilesDialog(this, *m_workflows, m_services.dialogs, m_settings.padmapUrl,
-                       [this] { validateProduct(); });
+    const QString product =
+        m_session.hasCurrent() ? m_session.current().text(Field::ProductName) : QString();
+    PadExportChoice choice{m_settings.padVersion, readPadIdentity(m_services.store, product)};
+    const PadIdentity before = choice.identity;
+    showPadFilesDialog(this, *m_workflows, m_services.dialogs, m_settings.padmapUrl, choice,
+                       [this, &choice, product] {
+                           m_settings.padVersion = choice.padVersion;
+                           writePadIdentity(m_services.store, product, choice.identity);
+                           validateProduct();
+                       });
+    m_settings.padVersion = choice.padVersion;
+    if (choice.identity.publisherId != before.publisherId || choice.identity.appId != before.appId)
+        writePadIdentity(m_services.store, product, choice.identity);
 }
 
 void MainWindow::fetchFileSize() {
@@ -758,7 +776,13 @@ void MainWindow::choosePlatforms() {
 }
 
 void MainWindow::validateProduct() {
-    m_validation->validate(editorTexts());
+    const EditorTexts texts = editorTexts();
+    const PadRuleCheck rules{padVersionSetting(m_settings),
+                             readPadIdentity(m_services.store, texts[Field::ProductName])};
+    // The report is about the product shown now: no other can be chosen
+    // until it has been read.
+    if (m_validation->validate(texts, rules))
+        m_programList->setEnabled(false);
 }
 
 void MainWindow::editNotes() {

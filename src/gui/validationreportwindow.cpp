@@ -88,14 +88,16 @@ ValidationReportWindow& ProductValidation::reportWindow() {
     return *m_reportWindow;
 }
 
-bool ProductValidation::validate(const EditorTexts& texts) {
+bool ProductValidation::validate(const EditorTexts& texts,
+                                 const std::optional<PadRuleCheck>& rules) {
     if (m_running)
         return false;
     m_running = true;
     m_busyCursor = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    validateProductDetails(texts, m_checker, this,
-                           [this](const ValidationReport& report) { showResult(report); });
+    validateProductDetails(
+        texts, m_checker, this, [this](const ValidationReport& report) { showResult(report); },
+        rules);
     return true;
 }
 
@@ -103,7 +105,11 @@ void ProductValidation::showResult(const ValidationReport& report) {
     m_busyCursor = false;
     QApplication::restoreOverrideCursor();
     if (!report.hasProblems()) {
-        showMessage(m_dialogs, noProblemsTitle(), noProblemsText());
+        QString text = noProblemsText();
+        if (!report.notes.isEmpty())
+            text += QStringLiteral("\n\n") +
+                    QString(report.notes).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        showMessage(m_dialogs, noProblemsTitle(), text);
     } else {
         ValidationReportWindow& window = reportWindow();
         window.setReport(report.text());

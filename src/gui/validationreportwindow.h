@@ -44,7 +44,8 @@ public:
     // Starts validating `texts` (the editor's texts, unsaved edits
     // included) and returns at once; the busy cursor shows until the
     // checks are done. False, doing nothing, while a run is going.
-    bool validate(const EditorTexts& texts);
+    // With `rules` the report has its PAD rules section too.
+    bool validate(const EditorTexts& texts, const std::optional<PadRuleCheck>& rules = {});
     bool isRunning() const { return m_running; }
 
     // The report window, made on first use and kept with the last report.

@@ -57,7 +57,8 @@ QString WorkflowController::chooseExportPath(const QString& caption, const QStri
     return path;
 }
 
-ExchangeOutcome WorkflowController::exportPad(const QString& padmapUrl, const QLocale& locale) {
+ExchangeOutcome WorkflowController::exportPad(const QString& padmapUrl, const QLocale& locale,
+                                              PadVersion version, const PadIdentity& identity) {
     const EditingSession& session = m_host.session;
     if (!saveChangesFirst() || !session.hasCurrent())
         return ExchangeOutcome::Cancelled;
@@ -67,7 +68,7 @@ ExchangeOutcome WorkflowController::exportPad(const QString& padmapUrl, const QL
                          padProposedName(record.text(Field::ProductName)), padFileFilter());
     if (path.isEmpty())
         return ExchangeOutcome::Cancelled;
-    const bool written = writePadFile(record, padmapUrl, path, locale);
+    const bool written = writePadFile(record, padmapUrl, path, locale, version, identity);
     showMessage(m_host.dialogs, written ? padWrittenMessage() : padNotWrittenMessage());
     return written ? ExchangeOutcome::Done : ExchangeOutcome::Failed;
 }

@@ -125,7 +125,9 @@ public:
     // The "Export PAD file" button: asks to save a changed table (a failed
     // save stops it), proposes the file, asks before overwriting, writes
     // the current record as it stands in the table and reports the result.
-    ExchangeOutcome exportPad(const QString& padmapUrl, const QLocale& locale = QLocale());
+    ExchangeOutcome exportPad(const QString& padmapUrl, const QLocale& locale = QLocale(),
+                              PadVersion version = PadVersion::V311,
+                              const PadIdentity& identity = {});
 
     // The "Import PAD file" button: asks to save a changed table, lets the
     // user choose a file, asks before the record of the same name is

@@ -184,6 +184,26 @@ void TestExchangeCli::exportPadDefaults() {
     QCOMPARE(without.exitCode, 0);
     QVERIFY(
         readAll(data(QStringLiteral("b.xml"))).endsWith("  </Affiliates>\r\n</XML_DIZ_INFO>\r\n"));
+
+    // The PadVersion setting chooses the version; --pad-version wins over it.
+    QVERIFY(writeAll(m_config.filePath(QStringLiteral("Tarnwick/Formhawk.ini")),
+                     "[General]\nPadVersion=4.0\n"));
+    const Run v40 = run({QStringLiteral("export-pad"), QStringLiteral("1"), QStringLiteral("-o"),
+                         QStringLiteral("-")});
+    QCOMPARE(v40.exitCode, 0);
+    QVERIFY(v40.out.contains(QStringLiteral("<MASTER_PAD_VERSION>4.0</MASTER_PAD_VERSION>")));
+    QVERIFY(v40.out.contains(QStringLiteral("<Has_Expire_Info>N</Has_Expire_Info>")));
+    const Run v311 = run({QStringLiteral("export-pad"), QStringLiteral("1"), QStringLiteral("-o"),
+                          data(QStringLiteral("c.xml")), QStringLiteral("--pad-version"),
+                          QStringLiteral("3.11")});
+    QCOMPARE(v311.exitCode, 0);
+    QVERIFY(readAll(data(QStringLiteral("c.xml"))).contains("<MASTER_PAD_VERSION>3.11<"));
+    const Run wrong = run(
+        {QStringLiteral("export-pad"), QStringLiteral("1"), QStringLiteral("--pad-version=4.1")});
+    QCOMPARE(wrong.exitCode, 2);
+    QVERIFY2(wrong.err.contains(QStringLiteral("--pad-version is 3.11 or 4.0")),
+             qPrintable(wrong.err));
+    QVERIFY(QFile::remove(m_config.filePath(QStringLiteral("Tarnwick/Formhawk.ini"))));
 }
 
 void TestExchangeCli::exportCsv() {

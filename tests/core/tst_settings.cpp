@@ -16,6 +16,7 @@ private slots:
     void readRules();
     void companyValuesAreLimited();
     void writeAfterRun();
+    void padVersionAndIdentity();
     void padmapAddress_data();
     void padmapAddress();
     void fieldRecognition_data();
@@ -108,6 +109,28 @@ void TestSettings::companyValuesAreLimited() {
     QCOMPARE(settings.sitesUrl, QString(255, QLatin1Char('s')));
 }
 
+void TestSettings::padVersionAndIdentity() {
+    MemorySettingsStore store;
+    Settings settings;
+    QCOMPARE(padVersionSetting(settings), PadVersion::V311);
+    store.values.insert(QStringLiteral("PadVersion"), QStringLiteral(" 4.0 "));
+    readSettingValues(store, settings);
+    QCOMPARE(padVersionSetting(settings), PadVersion::V40);
+    settings.padVersion = QStringLiteral("9");
+    QCOMPARE(padVersionSetting(settings), PadVersion::V311);
+
+    // Kept per product, whatever its name holds; letter case does not count.
+    writePadIdentity(store, QStringLiteral("Zip/Wizard 2"),
+                     {QStringLiteral(" pid-0123456789ab "), QStringLiteral("app-0123456789ab")});
+    const PadIdentity read = readPadIdentity(store, QStringLiteral("ZIP/wizard 2"));
+    QCOMPARE(read.publisherId, QStringLiteral("pid-0123456789ab"));
+    QCOMPARE(read.appId, QStringLiteral("app-0123456789ab"));
+    QCOMPARE(readPadIdentity(store, QStringLiteral("Zip")).publisherId, QString());
+    for (const QString& key : store.values.keys())
+        if (key.startsWith(QLatin1String("PadIdentity/")))
+            QCOMPARE(key.count(QLatin1Char('/')), 2);
+}
+
 void TestSettings::writeAfterRun() {
     ProductRecord shown;
     shown.setText(Field::CompanyName, QStringLiteral("Company 7"));
@@ -133,6 +156,7 @@ void TestSettings::writeAfterRun() {
         {QStringLiteral("BrowserEndpoint"), QString()},
         {QStringLiteral("FillBrowser"), QStringLiteral("Automatic")},
         {QStringLiteral("FieldRecognition"), QStringLiteral("Smart")},
+        {QStringLiteral("PadVersion"), QStringLiteral("3.11")},
         {QStringLiteral("NotesX"), QStringLiteral("-1")},
         {QStringLiteral("NotesY"), QStringLiteral("0")},
         {QStringLiteral("NotesW"), QStringLiteral("0")},

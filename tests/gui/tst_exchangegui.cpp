@@ -9,8 +9,10 @@
 #include "testfiles.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -49,6 +51,7 @@ private slots:
     void padFilesControls();
     void exportKeepsTheDialogOpen();
     void importClosesWithOk();
+    void exportInTheChosenVersion();
     void padButtonShowsTheImportMessage_data();
     void padButtonShowsTheImportMessage();
     void reportMessageWindow();
@@ -107,6 +110,36 @@ void TestExchangeGui::exportKeepsTheDialogOpen() {
              QStringList{
                  QStringLiteral("A problem has been encountered.  Cannot create the PAD file.")});
     QVERIFY(form.isVisible());
+}
+
+void TestExchangeGui::exportInTheChosenVersion() {
+    Host h;
+    PadFilesDialog form(h.workflows, {});
+    auto* version = form.findChild<QComboBox*>(QStringLiteral("padVersionBox"));
+    auto* publisher = form.findChild<QLineEdit*>(QStringLiteral("publisherIdEdit"));
+    auto* app = form.findChild<QLineEdit*>(QStringLiteral("appIdEdit"));
+    QVERIFY(version && publisher && app);
+    QCOMPARE(version->currentText(), QStringLiteral("3.11"));
+    form.setExportChoice({QStringLiteral("4.0"), {QStringLiteral("pid-0123456789ab"), {}}});
+    QCOMPARE(version->currentText(), QStringLiteral("4.0"));
+    QCOMPARE(publisher->text(), QStringLiteral("pid-0123456789ab"));
+    form.show();
+    QTest::keyClicks(app, QStringLiteral(" app-0123456789ab "));
+    const QString target = h.dir.filePath(QStringLiteral("out40.xml"));
+    h.dialogs.fileAnswers.enqueue(target);
+    QTest::mouseClick(button(form, "exportButton"), Qt::LeftButton);
+    const QByteArray pad = readAll(target);
+    QVERIFY(pad.contains("    <MASTER_PAD_VERSION>4.0</MASTER_PAD_VERSION>\r\n"));
+    QVERIFY(pad.contains("    <PublisherID>pid-0123456789ab</PublisherID>\r\n"));
+    QVERIFY(pad.contains("    <AppID>app-0123456789ab</AppID>\r\n"));
+    QVERIFY(pad.contains("    <Program_Release_Month>01</Program_Release_Month>\r\n"));
+    const PadExportChoice choice = form.exportChoice();
+    QCOMPARE(choice.padVersion, QStringLiteral("4.0"));
+    QCOMPARE(choice.identity.appId, QStringLiteral("app-0123456789ab"));
+
+    // An unknown version name shows 3.11.
+    form.setExportChoice({QStringLiteral("5"), {}});
+    QCOMPARE(version->currentText(), QStringLiteral("3.11"));
 }
 
 void TestExchangeGui::importClosesWithOk() {

@@ -7,6 +7,7 @@
 #include "gui/mainwindow.h"
 #include "gui/optionsdialog.h"
 #include "gui/platformsdialog.h"
+#include "gui/validationreportwindow.h"
 #include "mainwindowharness.h"
 #include "platform/settingsstore.h"
 #include "recordingdialogs.h"
@@ -110,6 +111,7 @@ private slots:
     void padImportShowsTheProduct();
     void padImportOfAFlood();
     void csvExportFromMiscMenu();
+    void validationHoldsTheProductList();
     void padImportOverAnotherRecord_data();
     void padImportOverAnotherRecord();
     void windowFitsASmallScreen();
@@ -1077,6 +1079,37 @@ void TestMainWindow::csvExportFromMiscMenu() {
     csv->trigger();
     const QByteArray written = readAll(target);
     QCOMPARE(written.count("\r\n"), 3); // header and two records
+}
+
+// While a validation runs no other product can be chosen, and the report
+// names the product it is about.
+void TestMainWindow::validationHoldsTheProductList() {
+    Harness h;
+    h.writeRecords({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+    ScriptedUrlChecker checker;
+    h.urlChecker = &checker;
+    h.store.values.insert(QStringLiteral("Index"), QStringLiteral("1"));
+    MainWindow& f = h.start();
+    auto* list = f.findChild<QComboBox*>(QStringLiteral("programList"));
+    auto* menu = f.findChild<QMenu*>(QStringLiteral("miscMenu"));
+    QAction* validate = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("Validate product details"))
+            validate = a;
+    QVERIFY(validate);
+    QString report;
+    bool listHeld = false;
+    const WhenShown<ValidationReportWindow> answer([&](ValidationReportWindow* window) {
+        report = window->report();
+        listHeld = !list->isEnabled();
+        window->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+    validate->trigger();
+    QVERIFY(!list->isEnabled());
+    QTRY_COMPARE(answer.answered(), 1);
+    QVERIFY(listHeld);
+    QVERIFY2(report.startsWith(QStringLiteral("Alpha: ")), qPrintable(report));
+    QTRY_VERIFY(list->isEnabled());
 }
 
 // The window can be made small enough for a 1366 x 768 screen with a panel;

@@ -131,7 +131,7 @@ void TestValidationGui::validateShowsTheReport() {
     QCOMPARE(answer.answered(), 1);
     QCOMPARE(caption, QStringLiteral("Product details valdiation report"));
     QCOMPARE(report, QStringLiteral(
-                         "3 problems were found:\n\n"
+                         "Zip Wizard: 3 problems were found:\n\n"
                          "* No Phone Number.\n"
                          "* Download URL 1 not found (have you uploaded the file to the web?).\n"
                          "* PAD file URL not found (have you uploaded the file to the web?).\n"));

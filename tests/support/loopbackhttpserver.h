@@ -18,15 +18,15 @@ struct HttpReply {
     QList<QByteArray> headers; // whole lines without line end, e.g. "Content-Length: 10"
     int delayMs = 0;           // before the answer is sent
     bool neverAnswer = false;  // keep the connection open and say nothing
-    QByteArray body;           // sent after the headers as it is
+    QByteArray body{};         // sent after the headers as it is
     // A body of generatedBody bytes made on the fly (generatedByte()), so
     // that gigabytes need no memory and no file; -1 for no body.
-    qint64 generatedBody = -1;
+    qint64 generatedBody{-1};
     // The body's pace in bytes per second; 0 for as fast as the socket takes it.
-    qint64 bytesPerSecond = 0;
+    qint64 bytesPerSecond{0};
     // After this many body bytes the server falls silent with the connection
     // open; -1 sends the whole body.
-    qint64 stallAfter = -1;
+    qint64 stallAfter{-1};
 };
 
 struct HttpRequest {

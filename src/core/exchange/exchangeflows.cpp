@@ -152,9 +152,10 @@ bool writeExportFile(const QString& path, const std::function<bool(QIODevice&)>&
 }
 
 bool writePadFile(const ProductRecord& record, const QString& padmapUrl, const QString& path,
-                  const QLocale& locale) {
-    return writeExportFile(
-        path, [&](QIODevice& device) { return writePad(record, padmapUrl, device, locale); });
+                  const QLocale& locale, PadVersion version, const PadIdentity& identity) {
+    return writeExportFile(path, [&](QIODevice& device) {
+        return writePad(record, padmapUrl, device, locale, version, identity);
+    });
 }
 
 bool writeCsvFile(const RecordTable& table, const QString& path) {
@@ -162,8 +163,8 @@ bool writeCsvFile(const RecordTable& table, const QString& path) {
 }
 
 bool writePadFile(const ProductRecord& record, const QString& padmapUrl, QFileDevice& device,
-                  const QLocale& locale) {
-    return writePad(record, padmapUrl, device, locale) && device.flush();
+                  const QLocale& locale, PadVersion version, const PadIdentity& identity) {
+    return writePad(record, padmapUrl, device, locale, version, identity) && device.flush();
 }
 
 bool writeCsvFile(const RecordTable& table, QFileDevice& device) {

@@ -3,6 +3,7 @@
 // texts and messages the front ends use around them.
 #pragma once
 
+#include "core/exchange/padwriter.h"
 #include "core/records/editingsession.h"
 #include "core/records/editortexts.h"
 #include "core/records/recordtable.h"
@@ -62,7 +63,8 @@ QString tableFullMessage();
 // Writes `record` as a PAD file at `path` (see writeExportFile); false when
 // the file could not be created or written.
 bool writePadFile(const ProductRecord& record, const QString& padmapUrl, const QString& path,
-                  const QLocale& locale = QLocale());
+                  const QLocale& locale = QLocale(), PadVersion version = PadVersion::V311,
+                  const PadIdentity& identity = {});
 
 // Writes every record of `table` as one CSV file at `path`.
 bool writeCsvFile(const RecordTable& table, const QString& path);
@@ -70,7 +72,8 @@ bool writeCsvFile(const RecordTable& table, const QString& path);
 // The same two exports into a device already open for writing (standard
 // output): the bytes go out as they are made, nothing is replaced.
 bool writePadFile(const ProductRecord& record, const QString& padmapUrl, QFileDevice& device,
-                  const QLocale& locale = QLocale());
+                  const QLocale& locale = QLocale(), PadVersion version = PadVersion::V311,
+                  const PadIdentity& identity = {});
 bool writeCsvFile(const RecordTable& table, QFileDevice& device);
 
 // A PAD file read for import.

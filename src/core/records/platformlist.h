@@ -32,6 +32,28 @@ QString tooManyPlatformsCheckedMessage(int skipped);
 // the warning shown when names were skipped.
 QString acceptPlatformsChoice(const QList<bool>& checked, Dialogs& dialogs);
 
-// True when `piece` is one of the names, compared without regard to the
-// case of the ASCII letters; blanks count.
+// The operating system names of the PAD 4.0 list, in its order. It has
+// "iPad", which the 44 lack, and no name for Windows 8.1, 10 or 11.
+const QStringList& pad40PlatformNames();
+
+// True when `piece` is one of the 44 names or of the PAD 4.0 list,
+// compared without regard to the case of the ASCII letters; blanks count.
 bool isKnownPlatform(const QString& piece);
+
+// The names of a platforms text read as the PAD rules read it: known names
+// separated by any run of commas and blanks. Pieces between commas are
+// trimmed of blanks; a piece that is no name itself is still known when
+// its blank-separated words make a row of names ("Win98 WinXP"). Returns
+// the pieces that are not known, in order; an empty text gives one empty
+// piece.
+QStringList unknownPlatformPieces(const QString& platformsText);
+
+// The spelling a name that is close to a known one was meant to have:
+// the same letters and digits once blanks, hyphens, "Windows"/"Win" and a
+// trailing x32/x64 are set aside ("Win10 x32" gives "Windows 10", "Win 7"
+// gives "Win7 x32"). Empty when no known name is that close.
+QString expectedPlatformSpelling(const QString& piece);
+
+// True for a name of the 44 that the PAD 4.0 list lacks (Windows 8.1, 10
+// and 11, with or without x64).
+bool isNewerWindowsName(const QString& name);

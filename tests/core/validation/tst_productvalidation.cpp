@@ -147,7 +147,7 @@ void TestProductValidation::everyAddressNotFound() {
     const ValidationReport report = run(texts, &checker);
     QCOMPARE(
         report.text(),
-        QStringLiteral("8 problems were found:\r\n\r\n"
+        QStringLiteral("Zip Wizard: 8 problems were found:\r\n\r\n"
                        "* Company Home Page not found (have you uploaded the file to the web?).\r\n"
                        "* Product Home Page not found (have you uploaded the file to the web?).\r\n"
                        "* Download URL 1 not found (have you uploaded the file to the web?).\r\n"
@@ -161,9 +161,10 @@ void TestProductValidation::everyAddressNotFound() {
 void TestProductValidation::countLine_data() {
     QTest::addColumn<int>("emptied"); // how many of the first fields are emptied
     QTest::addColumn<QString>("text");
-    QTest::newRow("one") << 1 << "1 problem was found:\r\n\r\n* No Company Name.\r\n";
+    // The first line names the product the report is about.
+    QTest::newRow("one") << 1 << "Zip Wizard: 1 problem was found:\r\n\r\n* No Company Name.\r\n";
     QTest::newRow("two") << 2
-                         << "2 problems were found:\r\n\r\n* No Company Name.\r\n"
+                         << "Zip Wizard: 2 problems were found:\r\n\r\n* No Company Name.\r\n"
                             "* No Phone Number.\r\n";
 }
 
@@ -288,14 +289,26 @@ void TestProductValidation::platformNames_data() {
                                  << warning + "\"Windows 12\".\r\n";
     QTest::newRow("two unknown") << "Foo,Bar" << QStringList{"Foo", "Bar"}
                                  << warning + "\"Foo\", \"Bar\".\r\n";
-    QTest::newRow("blank after comma")
-        << "Win98, WinXP" << QStringList{" WinXP"} << warning + "\" WinXP\".\r\n";
-    QTest::newRow("trailing comma") << "Win98," << QStringList{""} << warning + "\"\".\r\n";
-    QTest::newRow("two commas") << "Win98,,WinXP" << QStringList{""} << warning + "\"\".\r\n";
+    // Names are read as the PAD rules read them: any run of commas and
+    // blanks separates them.
+    QTest::newRow("blank after comma") << "WinXP, Win7 x32" << QStringList{} << QString();
+    QTest::newRow("trailing comma") << "Win98," << QStringList{} << QString();
+    QTest::newRow("two commas") << "Win98,,WinXP" << QStringList{} << QString();
+    QTest::newRow("names between blanks") << "Win98 WinXP Mac OS X" << QStringList{} << QString();
+    QTest::newRow("iPad of the 4.0 list") << "iPad,iPhone" << QStringList{} << QString();
+    QTest::newRow("blanks around an unknown")
+        << "Win98 , Foo " << QStringList{"Foo"} << warning + "\"Foo\".\r\n";
+    QTest::newRow("close to a known name")
+        << "Win10 x32,Win 7" << QStringList{"Win10 x32", "Win 7"}
+        << warning +
+               "\"Win10 x32\" (expected \"Windows 10\"), \"Win 7\" (expected \"Win7 x32\").\r\n";
+    QTest::newRow("spelled in another case and blanks")
+        << "windows xp" << QStringList{"windows xp"}
+        << warning + "\"windows xp\" (expected \"WinXP\").\r\n";
     QTest::newRow("empty field") << "" << QStringList{""}
                                  << QStringLiteral("* No platforms.\r\n") + warning + "\"\".\r\n";
-    QTest::newRow("blanks only") << "  " << QStringList{"  "}
-                                 << QStringLiteral("* No platforms.\r\n") + warning + "\"  \".\r\n";
+    QTest::newRow("blanks only") << "  " << QStringList{""}
+                                 << QStringLiteral("* No platforms.\r\n") + warning + "\"\".\r\n";
 }
 
 void TestProductValidation::platformNames() {
