@@ -60,10 +60,17 @@ SingleInstance::Start SingleInstance::checkSingleInstance() {
     if (!m_lock->tryLock(0)) {
         if (m_lock->error() == QLockFile::LockFailedError) {
             // Another instance runs: ask it to come forward, then end. It
-            // may not listen yet when it has only just started.
+            // may not listen yet when it has only just started. A program
+            // that holds the lock only for a moment (a check whether a
+            // window runs) lets go of it meanwhile: then this one runs.
             const QStringList names = instanceServerNames(m_dataFolder);
             QLocalSocket socket;
             for (int attempt = 0; attempt < 20; ++attempt) {
+                if (m_lock->tryLock(0)) {
+                    if (QCoreApplication::instance())
+                        startListening();
+                    return Start::Alone;
+                }
                 for (const QString& name : names) {
                     socket.connectToServer(name);
                     if (socket.waitForConnected(100))

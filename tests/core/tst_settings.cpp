@@ -152,6 +152,7 @@ void TestSettings::writeAfterRun() {
         {QStringLiteral("SkipAfterPadFile"), QStringLiteral("0")},
         {QStringLiteral("PADWarnings"), QStringLiteral("1")},
         {QStringLiteral("ShowFillProgress"), QStringLiteral("1")},
+        {QStringLiteral("UseTaughtFields"), QStringLiteral("1")},
         {QStringLiteral("PadmapURL"), QStringLiteral("https://example.org/padmap.txt")},
         {QStringLiteral("BrowserEndpoint"), QString()},
         {QStringLiteral("FillBrowser"), QStringLiteral("Automatic")},
