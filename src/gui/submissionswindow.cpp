@@ -48,6 +48,8 @@ SubmissionsWindow::SubmissionsWindow(Dialogs& dialogs, Shell& shell, QWidget* pa
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->verticalHeader()->hide();
+    m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideMiddle);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setToolTip(QStringLiteral("Double-click a site to open its page"));
     connect(m_table, &QTableWidget::cellDoubleClicked, this,
@@ -65,7 +67,7 @@ SubmissionsWindow::SubmissionsWindow(Dialogs& dialogs, Shell& shell, QWidget* pa
     layout->addWidget(m_summary);
     layout->addWidget(m_table, 1);
     layout->addWidget(buttons);
-    resize(760, 360);
+    resize(860, 360);
 }
 
 void SubmissionsWindow::showSites(const QString& productName, const QString& currentVersion,

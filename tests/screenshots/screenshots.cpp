@@ -14,6 +14,7 @@
 #include "gui/platformsdialog.h"
 #include "gui/reportmessagewindow.h"
 #include "gui/sitesdialog.h"
+#include "gui/submissionswindow.h"
 #include "gui/validationreportwindow.h"
 #include "gui/windowselectiondialog.h"
 #include "platform/browserbackend.h"
@@ -214,6 +215,31 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     save(&sites, folder, QStringLiteral("sitesdialog"));
     sites.hide();
+
+    // Three sites, one of them behind the product's version.
+    const auto site = [](const char* host, const char* version, const char* when, int filled,
+                         int refused, int leftAlone, bool outdated) {
+        SubmissionLog::Site s;
+        s.host = QString::fromLatin1(host);
+        s.address = QStringLiteral("https://%1/submit.php").arg(s.host);
+        s.version = QString::fromLatin1(version);
+        s.when = QDateTime::fromString(QString::fromLatin1(when), Qt::ISODate);
+        s.filled = filled;
+        s.refused = refused;
+        s.leftAlone = leftAlone;
+        s.outdated = outdated;
+        return s;
+    };
+    SubmissionsWindow submissions(dialogs, shell, &window);
+    submissions.showSites(
+        QStringLiteral("Zip Wizard"), QStringLiteral("4.0.1"),
+        {site("downloads.example", "4.0.1", "2026-12-12T09:30:00", 14, 0, 2, false),
+         site("softpile.example", "4.0.1", "2026-12-11T17:05:00", 11, 1, 0, false),
+         site("filehaven.example", "3.9", "2026-10-02T08:12:00", 9, 0, 3, true)});
+    submissions.show();
+    QCoreApplication::processEvents();
+    save(&submissions, folder, QStringLiteral("submissionswindow"));
+    submissions.hide();
 
     AboutBox about(QStringLiteral("fhawk.html"), dialogs, shell, &window);
     about.setDataFilePath(QStringLiteral("/home/ada/.local/share/Tarnwick/Formhawk/programs.dat"));
