@@ -515,17 +515,8 @@ int learn(Context& ctx) {
         address, snapshot, formfill::fillTexts(recordToEditorTexts(table.at(n)), QLocale()),
         settings.recognition);
     if (forms.isEmpty())
-        return ctx.fail(QStringLiteral("No field of this page holds one of the product's values: "
-                                       "nothing to learn."));
-    for (const LearnedForm& form : forms) {
-        ctx.out << "On " << terminalText(form.host + form.path) << ", the form of "
-                << form.formNames.count(QLatin1Char('\n')) + 1 << " fields:\n";
-        for (const LearnedField& f : form.fields)
-            ctx.out << "  " << terminalText(f.name) << " holds the "
-                    << formfill::fieldKindName(f.kind)
-                    << (f.exact ? "" : " (ignoring case and blanks)") << ": "
-                    << terminalText(f.value.left(60), TextShape::Column) << '\n';
-    }
+        return ctx.fail(nothingToLearnMessage());
+    ctx.out << learnedSummary(forms, [](const QString& text) { return terminalText(text); });
     if (!ctx.isSet(QStringLiteral("yes"))) {
         ctx.out << "Keep what was learned? [y/N] ";
         ctx.out.flush();

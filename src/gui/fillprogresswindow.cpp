@@ -61,8 +61,19 @@ FillProgressWindow::FillProgressWindow(QWidget* parent)
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setDefault(true);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
+    m_learnButton = new QPushButton(QStringLiteral("&Learn from this page"));
+    m_learnButton->setObjectName(QStringLiteral("learnButton"));
+    m_learnButton->setToolTip(
+        QStringLiteral("After correcting the page by hand: remember which field holds which value "
+                       "for the next fill of this form"));
+    m_learnButton->setAutoDefault(false);
+    connect(m_learnButton, &QPushButton::clicked, this, [this] {
+        emit learnRequested();
+        close();
+    });
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_learnButton);
     buttons->addStretch(1);
     buttons->addWidget(m_closeButton);
 
@@ -77,6 +88,7 @@ FillProgressWindow::FillProgressWindow(QWidget* parent)
 
 void FillProgressWindow::startRun(int listed, int selected) {
     m_closeButton->setEnabled(false);
+    m_learnButton->setEnabled(false);
     m_processedCountLabel->setText(QStringLiteral("0"));
     m_filledCountLabel->setText(QStringLiteral("0"));
     m_refusedCountLabel->setText(QStringLiteral("0"));
@@ -124,6 +136,7 @@ void FillProgressWindow::addNote(const QString& note) {
 
 void FillProgressWindow::finishRun() {
     m_closeButton->setEnabled(true);
+    m_learnButton->setEnabled(true);
     setWindowTitle(QStringLiteral("Form Fill Progress - Done!"));
 }
 

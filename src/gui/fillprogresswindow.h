@@ -35,6 +35,9 @@ public:
 
 signals:
     void closed();
+    // "Learn from this page": the user corrected the page and wants it
+    // learned once the window has closed.
+    void learnRequested();
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -49,4 +52,5 @@ private:
     QLabel* m_notesLabel;
     QProgressBar* m_progressBar;
     QPushButton* m_closeButton;
+    QPushButton* m_learnButton;
 };

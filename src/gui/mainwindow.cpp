@@ -288,6 +288,8 @@ void MainWindow::buildWindow() {
             &QAction::triggered, this, &MainWindow::openBrowserForFilling);
     connect(m_miscMenu->addAction(QStringLiteral("Submissions")), &QAction::triggered, this,
             &MainWindow::showSubmissions);
+    connect(m_miscMenu->addAction(QStringLiteral("Learn from this page")), &QAction::triggered,
+            this, [this] { m_workflows->learnFromWindow(); });
     for (auto [text, check] : {std::pair{"Check download", &MainWindow::checkDownload},
                                std::pair{"Check hosted PAD file", &MainWindow::checkHostedPad}}) {
         QAction* action = m_miscMenu->addAction(QString::fromLatin1(text));
@@ -734,8 +736,14 @@ void MainWindow::makeWorkflows() {
     // The program list stays still while a fill reads the editor.
     connect(m_workflows, &WorkflowController::fillStarted, this,
             [this] { m_programList->setEnabled(false); });
-    connect(m_workflows, &WorkflowController::fillFinished, this,
-            [this] { m_programList->setEnabled(true); });
+    connect(m_workflows, &WorkflowController::fillFinished, this, [this] {
+        m_programList->setEnabled(true);
+        // Learning waits for the fill that asked for it to end.
+        if (std::exchange(m_learnAfterFill, false))
+            QTimer::singleShot(0, this, [this] { m_workflows->learnFromWindow(); });
+    });
+    connect(m_fillProgress, &FillProgressWindow::learnRequested, this,
+            [this] { m_learnAfterFill = true; });
 }
 
 void MainWindow::showPadFiles() {
@@ -1109,8 +1117,8 @@ void MainWindow::showSubmissions() {
     SubmissionLog* log = submissionLog(false);
     if (!m_submissionsWindow)
         m_submissionsWindow = new SubmissionsWindow(m_services.dialogs, m_services.shell, this);
-    m_submissionsWindow->showSites(name, version,
-                                   log ? log->sites(name, version) : QList<SubmissionLog::Site>{});
+    m_submissionsWindow->showSites(
+        name, version, log ? log->sites(name, version) : QList<SubmissionLog::Site>{}, log);
     m_submissionsWindow->show();
     m_submissionsWindow->raise();
     m_submissionsWindow->activateWindow();

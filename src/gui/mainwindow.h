@@ -176,6 +176,7 @@ private:
     EditingSession m_session;
     std::unique_ptr<SubmissionLog> m_submissionLog;
     bool m_submissionLogTried = false;
+    bool m_learnAfterFill = false; // "Learn from this page" in the fill's progress window
     SubmissionsWindow* m_submissionsWindow = nullptr;
     ReleaseCheckWindow* m_releaseCheckWindow = nullptr;
     Settings m_settings;

@@ -23,6 +23,7 @@ enum Column {
     FilledColumn,
     RefusedColumn,
     LeftAloneColumn,
+    TaughtColumn,
     AddressColumn,
     ColumnCount
 };
@@ -43,7 +44,7 @@ SubmissionsWindow::SubmissionsWindow(Dialogs& dialogs, Shell& shell, QWidget* pa
     m_table->setHorizontalHeaderLabels({QStringLiteral("Site"), QStringLiteral("Version"),
                                         QStringLiteral("Sent"), QStringLiteral("Filled"),
                                         QStringLiteral("Refused"), QStringLiteral("Left alone"),
-                                        QStringLiteral("Address")});
+                                        QStringLiteral("Taught"), QStringLiteral("Address")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -59,6 +60,16 @@ SubmissionsWindow::SubmissionsWindow(Dialogs& dialogs, Shell& shell, QWidget* pa
     auto* exportButton =
         buttons->addButton(QStringLiteral("&Export to CSV"), QDialogButtonBox::ActionRole);
     exportButton->setObjectName(QStringLiteral("exportSubmissionsButton"));
+    m_forgetButton = buttons->addButton(QStringLiteral("&Forget what was taught here"),
+                                        QDialogButtonBox::ActionRole);
+    m_forgetButton->setObjectName(QStringLiteral("forgetTaughtButton"));
+    m_forgetButton->setEnabled(false);
+    connect(m_forgetButton, &QPushButton::clicked, this,
+            [this] { forgetTaught(m_table->currentRow()); });
+    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) {
+        const QTableWidgetItem* taught = m_table->item(row, TaughtColumn);
+        m_forgetButton->setEnabled(taught && taught->text() != QLatin1String("0"));
+    });
     auto* closeButton = buttons->addButton(QDialogButtonBox::Close);
     connect(exportButton, &QPushButton::clicked, this, [this] { exportCsv(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -71,9 +82,12 @@ SubmissionsWindow::SubmissionsWindow(Dialogs& dialogs, Shell& shell, QWidget* pa
 }
 
 void SubmissionsWindow::showSites(const QString& productName, const QString& currentVersion,
-                                  const QList<SubmissionLog::Site>& sites) {
+                                  const QList<SubmissionLog::Site>& sites, SubmissionLog* log) {
     m_productName = productName;
+    m_currentVersion = currentVersion;
     m_sites = sites;
+    m_log = log;
+    m_forgetButton->setEnabled(false);
     setWindowTitle(QStringLiteral("Submissions of %1").arg(productName));
     m_summary->setText(submissionsSummary(sites, currentVersion));
     m_table->setRowCount(int(sites.size()));
@@ -86,10 +100,11 @@ void SubmissionsWindow::showSites(const QString& productName, const QString& cur
                                 QString::number(s.filled),
                                 QString::number(s.refused),
                                 QString::number(s.leftAlone),
+                                QString::number(log ? log->taught(s.host).size() : 0),
                                 s.address};
         for (int column = 0; column < ColumnCount; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
-            if (column >= FilledColumn && column <= LeftAloneColumn)
+            if (column >= FilledColumn && column <= TaughtColumn)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (column == AddressColumn)
                 item->setToolTip(s.title.isEmpty() ? s.address : s.title);
@@ -134,4 +149,19 @@ void SubmissionsWindow::openRow(int row) {
         return;
     const QString address = m_sites[row].address;
     performLinkClick(linkClickTarget(address, QString(), QString()), address, m_shell, m_dialogs);
+}
+
+void SubmissionsWindow::forgetTaught(int row) {
+    if (!m_log || row < 0 || row >= m_sites.size())
+        return;
+    const QString host = m_sites[row].host;
+    const qsizetype taught = m_log->taught(host).size();
+    if (taught == 0 ||
+        !confirmYesNo(m_dialogs, QStringLiteral("Forget the %1 field(s) taught on the forms of %2?")
+                                     .arg(taught)
+                                     .arg(host)))
+        return;
+    if (m_log->forgetHost(host) < 0)
+        showMessage(m_dialogs, QStringLiteral("Nothing was forgotten: %1").arg(m_log->lastError()));
+    showSites(m_productName, m_currentVersion, m_sites, m_log);
 }

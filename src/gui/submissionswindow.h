@@ -10,6 +10,7 @@
 
 class Dialogs;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 class Shell;
 
@@ -19,9 +20,10 @@ class SubmissionsWindow final : public QDialog {
 public:
     SubmissionsWindow(Dialogs& dialogs, Shell& shell, QWidget* parent = nullptr);
 
-    // Shows the sites of `productName` against `currentVersion`.
+    // Shows the sites of `productName` against `currentVersion`, with the
+    // fields taught on each site's forms from `log` (none: no column filled).
     void showSites(const QString& productName, const QString& currentVersion,
-                   const QList<SubmissionLog::Site>& sites);
+                   const QList<SubmissionLog::Site>& sites, SubmissionLog* log = nullptr);
     const QList<SubmissionLog::Site>& sites() const { return m_sites; }
     QString summary() const;
 
@@ -30,12 +32,17 @@ public:
     bool exportCsv();
     // Opens the page of row `row`, as a link label would.
     void openRow(int row);
+    // Forgets what was taught on the site of row `row`, after asking.
+    void forgetTaught(int row);
 
 private:
     Dialogs& m_dialogs;
     Shell& m_shell;
     QString m_productName;
     QList<SubmissionLog::Site> m_sites;
+    SubmissionLog* m_log = nullptr;
+    QString m_currentVersion;
+    QPushButton* m_forgetButton;
     QLabel* m_summary;
     QTableWidget* m_table;
 };

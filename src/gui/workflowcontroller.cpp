@@ -2,6 +2,7 @@
 
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/fillsession.h"
+#include "core/history/taughtforms.h"
 #include "core/messages.h"
 #include "core/records/editingsession.h"
 #include "core/shellhelpers.h"
@@ -230,6 +231,87 @@ void WorkflowController::onFillSessionFinished() {
         progress->whenClosed(bringToFront);
     else
         bringToFront();
+}
+
+void WorkflowController::learnFromWindow() {
+    if (m_filling || !m_fill.windows)
+        return;
+    m_filling = true;
+    emit fillStarted();
+    formfill::refreshWindowList(*m_fill.windows, this, formfill::BrowserAnswerTimeoutMs,
+                                [this] { chooseAndLearn(); });
+}
+
+void WorkflowController::chooseAndLearn() {
+    formfill::BrowserWindowList& windows = *m_fill.windows;
+    if (windows.count() == 0) {
+        showMessage(m_host.dialogs, formfill::noBrowserWindowsMessage());
+        endFill();
+        return;
+    }
+    int position = 0;
+    if (windows.count() > 1) {
+        const std::optional<WindowChoice> chosen =
+            m_fill.chooser ? m_fill.chooser->chooseWindows() : std::nullopt;
+        if (!chosen || chosen->positions.isEmpty()) {
+            endFill();
+            return;
+        }
+        position = chosen->positions.constFirst();
+    }
+    const std::shared_ptr<formfill::FillDocument> document = windows.document(position);
+    if (!document) {
+        endFill();
+        return;
+    }
+    const QString address = windows.at(position).handle.page.url;
+    document->setEvidenceWanted(true);
+    QPointer<WorkflowController> self(this);
+    document->snapshot([self, document, address](formfill::Snapshot snapshot) {
+        document->close();
+        if (!self)
+            return;
+        // Queued: the answer comes from inside the browser connection's
+        // message handler, and the question that follows must not hold it.
+        QMetaObject::invokeMethod(
+            self,
+            [self, snapshot = std::move(snapshot), address] {
+                if (self)
+                    self->keepLearned(snapshot, address);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WorkflowController::keepLearned(const formfill::Snapshot& snapshot, const QString& address) {
+    if (snapshot.status != formfill::Snapshot::Status::Ok) {
+        showMessage(m_host.dialogs, snapshot.error.isEmpty()
+                                        ? QStringLiteral("The page could not be read.")
+                                        : snapshot.error);
+        endFill();
+        return;
+    }
+    const formfill::FillSettings settings =
+        m_fill.settings ? m_fill.settings() : formfill::FillSettings{};
+    const EditorTexts texts = m_host.editorTexts ? m_host.editorTexts() : EditorTexts{};
+    const QList<LearnedForm> forms = ::learnFromPage(
+        address, snapshot, formfill::fillTexts(texts, QLocale()), settings.recognition);
+    if (forms.isEmpty()) {
+        showMessage(m_host.dialogs, nothingToLearnMessage());
+        endFill();
+        return;
+    }
+    SubmissionLog* log = m_fill.submissionLog ? m_fill.submissionLog() : nullptr;
+    const QString summary = learnedSummary(forms, [](const QString& text) { return text; });
+    if (log && confirmYesNo(m_host.dialogs,
+                            summary + QStringLiteral("\nKeep what was learned? The next fill of "
+                                                     "this form puts it first."))) {
+        if (!log->keepTaught(taughtRows(forms, QDate::currentDate())))
+            showMessage(
+                m_host.dialogs,
+                QStringLiteral("What was learned could not be kept: %1").arg(log->lastError()));
+    }
+    endFill();
 }
 
 void WorkflowController::endFill() {

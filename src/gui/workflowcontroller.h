@@ -149,6 +149,13 @@ public:
     void fill();
     bool isFilling() const { return m_filling; }
 
+    // Misc > "Learn from this page": reads the chosen window's page,
+    // corrected by hand after a fill, shows which of its fields hold which
+    // of the editor's values and, when the user agrees, keeps that in the
+    // record of submissions for the next fill of that form. Returns at once;
+    // fillStarted and fillFinished frame it as they frame a fill.
+    void learnFromWindow();
+
 signals:
     void fillStarted();
     // The fill is over: counts closed, the filled window in front. An error
@@ -157,6 +164,8 @@ signals:
     void fillFinished();
 
 private:
+    void chooseAndLearn();
+    void keepLearned(const formfill::Snapshot& snapshot, const QString& address);
     QString chooseExportPath(const QString& caption, const QString& name, const QString& filter);
     void chooseAndFill();
     void onFillSessionFinished();

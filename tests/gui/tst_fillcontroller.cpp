@@ -4,6 +4,7 @@
 // behind a scripted backend; the chooser and the progress view are doubles.
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/scandocument.h"
+#include "core/history/taughtforms.h"
 #include "core/records/editingsession.h"
 #include "gui/workflowcontroller.h"
 #include "memorydocument.h"
@@ -11,6 +12,7 @@
 #include "recordingdialogs.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -67,6 +69,7 @@ struct Window {
     formfill::FillSettings settings;
     bool connected = true;
     int browserOpened = 0;
+    SubmissionLog* log = nullptr;
     WorkflowController controller{{session,
                                    dialogs,
                                    {},
@@ -78,7 +81,9 @@ struct Window {
                                    {},
                                    {}},
                                   {&windows, &chooser, &progress, [this] { return settings; },
-                                   [this] { return connected; }, [this] { ++browserOpened; }}};
+                                   [this] { return connected; }, [this] { ++browserOpened; },
+                                   [this] { return log; },
+                                   [] { return QStringLiteral("Chromium"); }}};
 
     explicit Window(int pageCount) {
         windows.track(&backend);
@@ -110,6 +115,7 @@ class TestFillController : public QObject {
     Q_OBJECT
 
 private slots:
+    void learnFromWindowKeepsWhatTheUserAgrees();
     void oneWindowIsFilledWithoutAsking();
     void severalWindowsFillTheChosenOnes();
     void refusedFieldsAreShown();
@@ -279,4 +285,37 @@ void TestFillController::noWindowOffersABrowser() {
 }
 
 QTEST_GUILESS_MAIN(TestFillController)
+// Misc > "Learn from this page" shows what the page teaches and keeps it
+// only when the user agrees; a fill is recorded in the same log.
+void TestFillController::learnFromWindowKeepsWhatTheUserAgrees() {
+    QTemporaryDir dir;
+    SubmissionLog log(dir.path());
+    QVERIFY(log.isOpen());
+    Window w(1);
+    w.log = &log;
+    w.pages[0]->elements[0].name = QStringLiteral("f_1"); // no rule knows it
+    w.pages[0]->elements[0].value = QStringLiteral("hawk  editor");
+
+    for (DialogButton answer : {DialogButton::No, DialogButton::Yes}) {
+        w.dialogs.answers.enqueue(answer);
+        QSignalSpy finished(&w.controller, &WorkflowController::fillFinished);
+        w.controller.learnFromWindow();
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(w.dialogs.requests.size(), 1);
+        QVERIFY2(w.dialogs.titles().constFirst().contains(
+                     "f_1 holds the ProductName (ignoring case and blanks): hawk editor"),
+                 qPrintable(w.dialogs.titles().constFirst()));
+        QCOMPARE(log.taught().size(), answer == DialogButton::Yes ? 1 : 0);
+        w.dialogs.requests.clear();
+    }
+    QCOMPARE(log.taught().constFirst().elementName, QStringLiteral("f_1"));
+
+    // The next fill writes the taught field and is recorded.
+    w.pages[0]->elements[0].value.clear();
+    w.settings.taught = std::make_shared<LoggedTaughtForms>(log);
+    QVERIFY(w.fill());
+    QCOMPARE(w.filledPages(), QStringList{QStringLiteral("page0")});
+    QCOMPARE(log.sites(QStringLiteral("Hawk Editor"), QString()).size(), 1);
+}
+
 #include "tst_fillcontroller.moc"

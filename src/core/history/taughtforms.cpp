@@ -193,3 +193,24 @@ formfill::TaughtFields LoggedTaughtForms::taughtFields(const QString& address,
     }
     return out;
 }
+
+QString nothingToLearnMessage() {
+    return QStringLiteral("No field of this page holds one of the product's values: nothing "
+                          "to learn.");
+}
+
+QString learnedSummary(const QList<LearnedForm>& forms,
+                       const std::function<QString(const QString&)>& shown) {
+    QString out;
+    for (const LearnedForm& form : forms) {
+        out += QStringLiteral("On %1, the form of %2 fields:\n")
+                   .arg(shown(form.host + form.path))
+                   .arg(form.formNames.count(QLatin1Char('\n')) + 1);
+        for (const LearnedField& f : form.fields)
+            out += QStringLiteral("  %1 holds the %2%3: %4\n")
+                       .arg(shown(f.name), QString::fromLatin1(formfill::fieldKindName(f.kind)),
+                            f.exact ? QString() : QStringLiteral(" (ignoring case and blanks)"),
+                            shown(f.value.left(60).simplified()));
+    }
+    return out;
+}

@@ -11,6 +11,7 @@
 #include "core/history/submissionlog.h"
 
 #include <QString>
+#include <functional>
 
 // The path of an address, for telling the forms of a site apart.
 QString pathOfAddress(const QString& address);
@@ -46,6 +47,14 @@ struct LearnedForm {
 // the rules of `recognition` give the field, else to the first.
 QList<LearnedForm> learnFromPage(const QString& address, const formfill::Snapshot& snapshot,
                                  const EditorTexts& texts, formfill::Recognition recognition);
+
+// Said when no field of the page holds one of the product's values.
+QString nothingToLearnMessage();
+// What was learned, a line per form and per field ("  NAME holds the
+// Version: 2.0"); every text from the page goes through `shown` (a
+// terminal's escaping, say), a field's value cut to 60 characters.
+QString learnedSummary(const QList<LearnedForm>& forms,
+                       const std::function<QString(const QString&)>& shown);
 
 // The rows to keep for `forms`, taught on `day`.
 QList<SubmissionLog::Taught> taughtRows(const QList<LearnedForm>& forms, const QDate& day);
