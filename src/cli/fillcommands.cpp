@@ -481,12 +481,9 @@ int learn(Context& ctx) {
         ctx.err << log.openError() << '\n';
     if (list)
         return listTaught(ctx, log,
-                          ctx.arguments.isEmpty() ? QString()
-                                                  : siteOfAddress(QStringLiteral("https://") +
-                                                                  ctx.arguments[0].trimmed()));
+                          ctx.arguments.isEmpty() ? QString() : siteOfHostText(ctx.arguments[0]));
     if (forget) {
-        const QString host = siteOfAddress(QStringLiteral("https://") +
-                                           ctx.value(QStringLiteral("forget")).trimmed());
+        const QString host = siteOfHostText(ctx.value(QStringLiteral("forget")));
         const int forgotten = log.forgetHost(host);
         if (forgotten < 0)
             return ctx.fail(log.lastError());

@@ -48,6 +48,7 @@ private slots:
     void firefoxSessionTaken();
     void interruptedFill_data();
     void interruptedFill();
+    void taughtFormAndSubmissions();
 
 private:
     Run formhawk(const QStringList& args);
@@ -488,4 +489,48 @@ void TestFillCli::interruptedFill() {
 }
 
 QTEST_GUILESS_MAIN(TestFillCli)
+// A form no rule knows: the user fills it by hand, `learn` keeps what it
+// holds, and the next fill writes it; the fills are in the record.
+void TestFillCli::taughtFormAndSubmissions() {
+    const QString page = m_user->openPage(fixtureUrl(QStringLiteral("teach.html")));
+    QVERIFY(!page.isEmpty());
+    const QStringList window{QStringLiteral("--window"), QStringLiteral("2"),
+                             QStringLiteral("--browser"), m_port};
+    Run r = formhawk(QStringList{QStringLiteral("fill"), QStringLiteral("1")} + window);
+    QCOMPARE(r.out, QStringLiteral("Windows processed: 1\nTotal fields filled: 0\n"));
+
+    const auto setValues = [&](const char* a, const char* b) {
+        return m_user->inPage(
+            page,
+            QStringLiteral("function (text) { const v = JSON.parse(text), f = document.forms[0];"
+                           " f.zz_a.value = v[0]; f.zz_b.value = v[1]; return '1'; }"),
+            QStringLiteral("[\"%1\",\"%2\"]").arg(QLatin1String(a), QLatin1String(b)));
+    };
+    QCOMPARE(setValues("Hawk Editor", "ADA@example.com "), QStringLiteral("1"));
+    r = formhawk(
+        QStringList{QStringLiteral("learn"), QStringLiteral("1"), QStringLiteral("--yes")} +
+        window);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+    QVERIFY2(r.out.contains(QStringLiteral("zz_a holds the ProductName")), qPrintable(r.out));
+    QVERIFY2(r.out.contains(QStringLiteral("zz_b holds the Email (ignoring case and blanks)")),
+             qPrintable(r.out));
+
+    QCOMPARE(setValues("", ""), QStringLiteral("1"));
+    r = formhawk(QStringList{QStringLiteral("fill"), QStringLiteral("1")} + window);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("Windows processed: 1\nTotal fields filled: 2\n"));
+    r = formhawk(QStringList{QStringLiteral("form-fields")} + window);
+    m_user->closePage(page);
+    QCOMPARE(r.out, QStringLiteral("zz_a (input text): Hawk Editor\n"
+                                   "zz_b (input text): ada@example.com\n"
+                                   "zz_c (input text): \n"));
+
+    r = formhawk({QStringLiteral("submissions"), QStringLiteral("1"), QStringLiteral("--json")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("\"filled\": 2")), qPrintable(r.out));
+    r = formhawk({QStringLiteral("learn"), QStringLiteral("--forget"), QStringLiteral("(file)")});
+    QVERIFY2(r.out.startsWith(QStringLiteral("Forgot 2 taught field(s)")),
+             qPrintable(r.out + r.err));
+}
+
 #include "tst_fillcli.moc"

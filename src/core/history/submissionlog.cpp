@@ -599,3 +599,13 @@ QString submissionsSummary(const QList<SubmissionLog::Site>& sites, const QStrin
         .arg(older == 1 ? QStringLiteral("has") : QStringLiteral("have"))
         .arg(currentVersion);
 }
+
+QString siteOfHostText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.contains(QLatin1String("://")))
+        return siteOfAddress(t);
+    QString host = t.section(QLatin1Char('/'), 0, 0).toLower();
+    if (host.startsWith(QLatin1String("www.")))
+        host.remove(0, 4);
+    return host;
+}

@@ -124,6 +124,9 @@ bool isOlderVersion(const QString& a, const QString& b);
 
 // The site of an address: its host in lower case, without a leading "www.".
 QString siteOfAddress(const QString& address);
+// The site a user names: an address, or a host as the record lists it
+// ("files.example", "www.Files.example", "(file)").
+QString siteOfHostText(const QString& text);
 
 // The sites of one product as CSV (UTF-8, a header line, one line per site,
 // dates in ISO 8601 UTC).
