@@ -88,6 +88,11 @@ OptionsDialog::OptionsDialog(Settings& settings, Shell& shell, Dialogs& dialogs,
     m_recognitionCombo->setToolTip(recognitionHint);
     recognitionLabel->setToolTip(recognitionHint);
     recognitionLabel->setBuddy(m_recognitionCombo);
+    m_useTaughtCheck = new QCheckBox(QStringLiteral("Fields taught on a site come first"));
+    named(m_useTaughtCheck, "useTaughtCheck");
+    m_useTaughtCheck->setToolTip(
+        QStringLiteral("Smart recognition always puts what you taught a form first; this also "
+                       "lets recognition by names use it"));
 
     auto* okButton = new QPushButton(QStringLiteral("&Ok"));
     named(okButton, "okButton");
@@ -108,6 +113,7 @@ OptionsDialog::OptionsDialog(Settings& settings, Shell& shell, Dialogs& dialogs,
     choices->addWidget(m_fillBrowserCombo, 0, 1);
     choices->addWidget(recognitionLabel, 1, 0);
     choices->addWidget(m_recognitionCombo, 1, 1);
+    choices->addWidget(m_useTaughtCheck, 2, 1);
     choices->setColumnStretch(1, 1);
     group->addLayout(choices);
 
@@ -165,6 +171,7 @@ void OptionsDialog::showSettings() {
         std::max(0, m_fillBrowserCombo->findData(m_settings.fillBrowser)));
     m_recognitionCombo->setCurrentIndex(
         std::max(0, m_recognitionCombo->findData(m_settings.fieldRecognition)));
+    m_useTaughtCheck->setChecked(m_settings.useTaughtFields);
 }
 
 void OptionsDialog::updatePadWarningsEnabled() {
@@ -185,6 +192,7 @@ void OptionsDialog::acceptSettings() {
     m_settings.padmapUrl = trimmedPadmapUrl(m_padmapUrlEdit->text());
     m_settings.fillBrowser = m_fillBrowserCombo->currentData().toString();
     m_settings.fieldRecognition = m_recognitionCombo->currentData().toString();
+    m_settings.useTaughtFields = m_useTaughtCheck->isChecked();
     accept();
 }
 

@@ -43,6 +43,7 @@ private:
     QCheckBox* m_showProgressCheck;
     QCheckBox* m_skipAfterPadFileCheck;
     QCheckBox* m_padWarningsCheck;
+    QCheckBox* m_useTaughtCheck;
     QLineEdit* m_padmapUrlEdit;
     QComboBox* m_fillBrowserCombo;
     QComboBox* m_recognitionCombo;

@@ -105,6 +105,7 @@ private slots:
     void padmapButtonOpensWebAddresses();
     void choicesInOptions_data();
     void choicesInOptions();
+    void taughtFieldsInOptions();
     void hintsOffShowsNoTooltip();
     void settingsWrittenAtEnd();
     void reportAndPost();
@@ -936,6 +937,24 @@ void TestMainWindow::choicesInOptions() {
     box->setCurrentIndex(index);
     options.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
     QCOMPARE(settings.*setting, chosen);
+}
+
+// "UseTaughtFields" is shown as stored and stored as ticked on Ok.
+void TestMainWindow::taughtFieldsInOptions() {
+    for (bool stored : {true, false}) {
+        Settings settings;
+        settings.useTaughtFields = stored;
+        ScriptedShell shell;
+        RecordingDialogs dialogs;
+        OptionsDialog options(settings, shell, dialogs);
+        options.show();
+        auto* check = options.findChild<QCheckBox*>(QStringLiteral("useTaughtCheck"));
+        QVERIFY(check);
+        QCOMPARE(check->isChecked(), stored);
+        check->click();
+        options.findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        QCOMPARE(settings.useTaughtFields, !stored);
+    }
 }
 
 void TestMainWindow::hintsOffShowsNoTooltip() {
