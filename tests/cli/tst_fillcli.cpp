@@ -494,9 +494,21 @@ QTEST_GUILESS_MAIN(TestFillCli)
 void TestFillCli::taughtFormAndSubmissions() {
     const QString page = m_user->openPage(fixtureUrl(QStringLiteral("teach.html")));
     QVERIFY(!page.isEmpty());
-    const QStringList window{QStringLiteral("--window"), QStringLiteral("2"),
-                             QStringLiteral("--browser"), m_port};
-    Run r = formhawk(QStringList{QStringLiteral("fill"), QStringLiteral("1")} + window);
+    // Earlier tests may leave tabs behind: the page's number is its line.
+    Run r = formhawk({QStringLiteral("browser-windows"), QStringLiteral("--browser"), m_port});
+    QString number;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            r = formhawk({QStringLiteral("browser-windows"), QStringLiteral("--browser"), m_port});
+            for (const QString& line : r.out.split(QLatin1Char('\n')))
+                if (line.contains(QStringLiteral("Teach me")))
+                    number = line.section(QLatin1Char('.'), 0, 0);
+            return !number.isEmpty();
+        }(),
+        10000);
+    const QStringList window{QStringLiteral("--window"), number, QStringLiteral("--browser"),
+                             m_port};
+    r = formhawk(QStringList{QStringLiteral("fill"), QStringLiteral("1")} + window);
     QCOMPARE(r.out, QStringLiteral("Windows processed: 1\nTotal fields filled: 0\n"));
 
     const auto setValues = [&](const char* a, const char* b) {
