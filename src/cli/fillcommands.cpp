@@ -466,9 +466,7 @@ int learn(Context& ctx) {
     // Only the holder of the data folder's lock changes what was taught.
     const auto lock = formhawkLock(ctx.dataDir);
     if (!list && !lock->tryLock(0))
-        return ctx.fail(QStringLiteral("Another Formhawk program is using this data folder (%1). "
-                                       "Try again when it has ended or its window is closed.")
-                            .arg(QDir::toNativeSeparators(ctx.dataDir)));
+        return ctx.fail(dataFolderInUseMessage(ctx.dataDir));
     int code = ExitOk;
     RecordTable table;
     const int n = forget || list ? 0 : loadRecord(ctx, table, ctx.arguments[0], &code);
