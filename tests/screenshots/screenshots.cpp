@@ -12,6 +12,7 @@
 #include "gui/optionsdialog.h"
 #include "gui/padfilesdialog.h"
 #include "gui/platformsdialog.h"
+#include "gui/releasecheckwindow.h"
 #include "gui/reportmessagewindow.h"
 #include "gui/sitesdialog.h"
 #include "gui/submissionswindow.h"
@@ -19,12 +20,14 @@
 #include "gui/windowselectiondialog.h"
 #include "platform/browserbackend.h"
 #include "platform/clipboard.h"
+#include "platform/downloader.h"
 #include "platform/settingsstore.h"
 #include "platform/shell.h"
 #include "recordingdialogs.h"
 #include "testfiles.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
@@ -76,6 +79,26 @@ void saveTogether(const QList<QWidget*>& windows, const QString& folder, const Q
     qInfo("%s", qPrintable(file));
 }
 } // namespace
+
+// Answers every download with the same small installer.
+class PictureDownloader final : public Downloader {
+public:
+    void download(const QString& url, QObject*, Progress, Done done) override {
+        DownloadResult r;
+        r.outcome = DownloadResult::Outcome::Complete;
+        r.status = 200;
+        r.head = QByteArray("MZ") + QByteArray(4094, '\0');
+        r.size = 1048576;
+        r.sha256 = QCryptographicHash::hash(r.head, QCryptographicHash::Sha256);
+        r.finalUrl = url;
+        r.seconds = 0.4;
+        done(r);
+    }
+    void fetch(const QString& url, qint64, QObject* context, Done done) override {
+        download(url, context, {}, done);
+    }
+    void cancel() override {}
+};
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -240,6 +263,18 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     save(&submissions, folder, QStringLiteral("submissionswindow"));
     submissions.hide();
+
+    PictureDownloader downloader;
+    ReleaseCheckWindow releaseCheck(downloader, dialogs, &window);
+    ProductRecord checked;
+    checked.setText(Field::ProductName, QStringLiteral("Zip Wizard"));
+    checked.setText(Field::DownloadURL1, QStringLiteral("https://downloads.example/zipwiz.exe"));
+    checked.setText(Field::FileSize, QStringLiteral("1048576"));
+    releaseCheck.checkDownload(checked, [](const QString&) {});
+    releaseCheck.show();
+    QCoreApplication::processEvents();
+    save(&releaseCheck, folder, QStringLiteral("releasecheckwindow"));
+    releaseCheck.hide();
 
     AboutBox about(QStringLiteral("fhawk.html"), dialogs, shell, &window);
     about.setDataFilePath(QStringLiteral("/home/ada/.local/share/Tarnwick/Formhawk/programs.dat"));
