@@ -62,7 +62,8 @@ void downloadNext(const std::shared_ptr<RunState>& state) {
             state->done(state->result);
         return;
     }
-    const auto& [label, url] = state->addresses[index];
+    const QString label = state->addresses[index].first;
+    const QString url = state->addresses[index].second;
     state->downloader->download(
         url, state->context,
         [state, index](const DownloadProgress& p) {
