@@ -2,6 +2,7 @@
 
 #include "core/links/linkclick.h"
 #include "core/messages.h"
+#include "core/shellhelpers.h"
 #include "platform/dialogs.h"
 
 #include <QDialogButtonBox>
@@ -128,7 +129,8 @@ bool SubmissionsWindow::exportCsv() {
     request.caption = QStringLiteral("Export submissions");
     QString name = m_productName.isEmpty() ? QStringLiteral("submissions") : m_productName;
     name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    request.proposedPath = QDir::home().filePath(name + QStringLiteral(" submissions.csv"));
+    request.proposedPath =
+        joinPath(userDocumentsFolder(), name + QStringLiteral(" submissions.csv"));
     request.filter = QStringLiteral("CSV files (*.csv)");
     request.defaultSuffix = QStringLiteral("csv");
     const QString path = m_dialogs.saveFileName(request);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +64,10 @@ void TestSubmissionsWindow::showsOpensExportsAndForgets() {
     const QString csv = dir.filePath("out.csv");
     dialogs.fileAnswers.enqueue(csv);
     QVERIFY(window.exportCsv());
+    // Proposed in the documents folder, as the other exports are.
+    QCOMPARE(dialogs.fileRequests.first().proposedPath,
+             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                 .filePath(QStringLiteral("Zip Wizard submissions.csv")));
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
