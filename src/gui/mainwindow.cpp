@@ -59,6 +59,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -134,12 +135,9 @@ MainWindow::~MainWindow() {
     saveSettings();
 }
 
-void MainWindow::buildWindow() {
-    auto* central = new QWidget;
-    auto* outer = new QVBoxLayout(central);
-    QList<QWidget*> tabChain;
-
-    // Program list and navigation.
+// The program list, the record position and the buttons that move between
+// records, add, delete and sort them.
+QHBoxLayout* MainWindow::buildNavigationBar(QList<QWidget*>& tabChain) {
     auto* top = new QHBoxLayout;
     auto* programLabel = new QLabel(QStringLiteral("Program:"));
     m_programList = new QComboBox;
@@ -153,39 +151,50 @@ void MainWindow::buildWindow() {
     m_positionLabel->setObjectName(QStringLiteral("positionLabel"));
     m_positionLabel->setMinimumWidth(90);
     m_positionLabel->setAlignment(Qt::AlignCenter);
-    auto* firstButton = makeButton("firstButton", QStringLiteral("<<"), "First record");
-    auto* previousButton = makeButton("previousButton", QStringLiteral("<"), "Previous record");
-    auto* nextButton = makeButton("nextButton", QStringLiteral(">"), "Next record");
-    auto* lastButton = makeButton("lastButton", QStringLiteral(">>"), "Last record");
-    auto* newButton = makeButton("newButton", QStringLiteral("&New"), "Add a new program record");
-    auto* deleteButton =
-        makeButton("deleteButton", QStringLiteral("&Delete"), "Delete the current program record");
-    auto* sortButton = makeButton("sortButton", QStringLiteral("Sort"), nullptr);
-    for (QPushButton* b : {firstButton, previousButton, nextButton, lastButton})
-        b->setFixedWidth(36);
-    using Step = EditingSession::Step;
-    connect(firstButton, &QPushButton::clicked, this, [this] { step(Step::First); });
-    connect(previousButton, &QPushButton::clicked, this, [this] { step(Step::Previous); });
-    connect(nextButton, &QPushButton::clicked, this, [this] { step(Step::Next); });
-    connect(lastButton, &QPushButton::clicked, this, [this] { step(Step::Last); });
-    connect(newButton, &QPushButton::clicked, this, &MainWindow::addRecord);
-    connect(deleteButton, &QPushButton::clicked, this, &MainWindow::deleteRecord);
-    connect(sortButton, &QPushButton::clicked, this, &MainWindow::sortRecords);
     top->addWidget(programLabel);
     top->addWidget(m_programList, 1);
     top->addWidget(m_positionLabel);
-    for (QWidget* w : {static_cast<QWidget*>(firstButton), static_cast<QWidget*>(previousButton),
-                       static_cast<QWidget*>(nextButton), static_cast<QWidget*>(lastButton)})
-        top->addWidget(w);
-    top->addSpacing(12);
-    top->addWidget(newButton);
-    top->addWidget(deleteButton);
-    top->addWidget(sortButton);
-    outer->addLayout(top);
-    tabChain << m_programList << firstButton << previousButton << nextButton << lastButton
-             << newButton << deleteButton << sortButton;
+    tabChain << m_programList;
 
-    // Field controls, created and placed from the editor's table.
+    using Step = EditingSession::Step;
+    struct NavigationButton {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        // The four arrows that step through the records are narrow; the
+        // record commands stand apart from them.
+        enum { Arrow, FirstCommand, Command } kind;
+        std::function<void()> action;
+    };
+    const NavigationButton buttons[]{
+        {"firstButton", "<<", "First record", NavigationButton::Arrow,
+         [this] { step(Step::First); }},
+        {"previousButton", "<", "Previous record", NavigationButton::Arrow,
+         [this] { step(Step::Previous); }},
+        {"nextButton", ">", "Next record", NavigationButton::Arrow, [this] { step(Step::Next); }},
+        {"lastButton", ">>", "Last record", NavigationButton::Arrow, [this] { step(Step::Last); }},
+        {"newButton", "&New", "Add a new program record", NavigationButton::FirstCommand,
+         [this] { addRecord(); }},
+        {"deleteButton", "&Delete", "Delete the current program record", NavigationButton::Command,
+         [this] { deleteRecord(); }},
+        {"sortButton", "Sort", nullptr, NavigationButton::Command, [this] { sortRecords(); }},
+    };
+    for (const NavigationButton& row : buttons) {
+        QPushButton* button = makeButton(row.name, QString::fromLatin1(row.caption), row.hint);
+        connect(button, &QPushButton::clicked, this, row.action);
+        if (row.kind == NavigationButton::Arrow)
+            button->setFixedWidth(36);
+        else if (row.kind == NavigationButton::FirstCommand)
+            top->addSpacing(12);
+        top->addWidget(button);
+        tabChain << button;
+    }
+    return top;
+}
+
+// The field controls in their three panels, created and placed from the
+// editor's table.
+QHBoxLayout* MainWindow::buildEditor(QList<QWidget*>& tabChain) {
     auto* company = new QGroupBox(QStringLiteral("Company"));
     auto* product = new QGroupBox(QStringLiteral("Product"));
     auto* details = new QGroupBox(QStringLiteral("Details and addresses"));
@@ -245,7 +254,15 @@ void MainWindow::buildWindow() {
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addWidget(details, 1);
-    outer->addLayout(columns, 1);
+    return columns;
+}
+
+void MainWindow::buildWindow() {
+    auto* central = new QWidget;
+    auto* outer = new QVBoxLayout(central);
+    QList<QWidget*> tabChain;
+    outer->addLayout(buildNavigationBar(tabChain));
+    outer->addLayout(buildEditor(tabChain), 1);
 
     // Commands.
     m_saveButton = makeButton("saveButton", QStringLiteral("&Save"), "Save any changes");

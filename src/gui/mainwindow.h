@@ -20,6 +20,7 @@ class Dialogs;
 class Shell;
 class SettingsStore;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -124,6 +125,8 @@ protected:
 
 private:
     void buildWindow();
+    QHBoxLayout* buildNavigationBar(QList<QWidget*>& tabChain);
+    QHBoxLayout* buildEditor(QList<QWidget*>& tabChain);
     QWidget* makeControl(const EditorField& row);
     QLabel* makeLabel(const EditorField& row, QWidget* control);
     QPushButton* makeCompanion(Companion companion);

@@ -8,6 +8,63 @@ void BrowserBackend::stop() {
     QTimer::singleShot(0, this, [this] { emit stopped(); });
 }
 
+void BrowserBackend::beginAttempt() {
+    m_attempting = true;
+    m_refused = false;
+}
+
+void BrowserBackend::announceReady() {
+    m_attempting = false;
+    m_connected = true;
+    finishListing();
+    emit ready();
+}
+
+void BrowserBackend::announceUnreachable(const QString& reason, bool refused) {
+    abandonListing();
+    if (!m_attempting)
+        return;
+    m_attempting = false;
+    m_refused = refused;
+    emit unreachable(reason);
+}
+
+void BrowserBackend::abandonAttempt() {
+    abandonListing();
+    m_attempting = false;
+}
+
+void BrowserBackend::announceLost() {
+    const bool wasConnected = m_connected;
+    m_connected = false;
+    clearPages();
+    if (wasConnected)
+        emit connectionLost();
+}
+
+void BrowserBackend::follow(BrowserBackend* source) {
+    connect(source, &BrowserBackend::pageAdded, this, [this, source](const PageInfo& page) {
+        if (m_followed == source)
+            notePage(page);
+    });
+    connect(source, &BrowserBackend::pageChanged, this, [this, source](const PageInfo& page) {
+        if (m_followed == source)
+            changePage(page);
+    });
+    connect(source, &BrowserBackend::pageRemoved, this, [this, source](const QString& id) {
+        if (m_followed == source)
+            forgetPage(id);
+    });
+    connect(source, &BrowserBackend::ready, this, [this, source] {
+        if (m_followed == source)
+            announceReady();
+    });
+    connect(source, &BrowserBackend::connectionLost, this, [this, source] {
+        if (m_followed == source)
+            announceLost();
+    });
+}
+
 void BrowserBackend::beginListing() {
     m_listing = true;
     m_pages.clear();

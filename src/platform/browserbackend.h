@@ -1,8 +1,10 @@
 // What the window list and the fill need of a browser: its open pages as
 // they come and go, a document for each, and a way to bring one to the
 // front. The DevTools Protocol and WebDriver BiDi backends implement it,
-// and the browser session over them; tests may too. The page list is kept
-// here, so that every backend reports it the same way.
+// and the browser session over them; tests may too. The page list, the
+// connected state and the end of each connection attempt are kept here, so
+// that every backend reports them the same way; a backend over another one
+// (the browser session) follows that one's pages through follow().
 #pragma once
 
 #include "platform/filldocument.h"
@@ -38,7 +40,13 @@ public:
     virtual void activate(const QString& targetId, std::function<void()> done) = 0;
     // Connected, with the start-up list out. A backend made from memory
     // always is.
-    virtual bool isConnected() const { return true; }
+    virtual bool isConnected() const { return m_connected; }
+    // A connection attempt is under way: `ready` or `unreachable` is still
+    // to come.
+    bool isAttempting() const { return m_attempting; }
+    // The last attempt was turned down by the browser (its user said no):
+    // asking again by itself would nag.
+    bool wasRefused() const { return m_refused; }
     // Ends the connection, and the browser's session over it; no retries
     // follow. Returns at once: `stopped` follows when the browser has let
     // go (at the next turn of the event loop when nothing was open).
@@ -50,7 +58,9 @@ public:
 signals:
     // Connected: the start-up pages were announced (`pageAdded`).
     void ready();
-    // No browser could be reached, or it refused; in plain words.
+    // No browser could be reached, or it refused; in plain words. Every
+    // attempt ends in `ready` or in this, once; a backend never tries again
+    // by itself (the browser session decides when to).
     void unreachable(const QString& reason);
     // A page the browser showed when the connection was made (in the
     // browser's order), or one that opened later.
@@ -58,13 +68,33 @@ signals:
     void pageChanged(const formfill::PageInfo& page);
     // The page closed, or its browser quit.
     void pageRemoved(const QString& targetId);
-    // The connection to the browser was lost: every page is gone.
+    // The connection to the browser was lost after `ready`: every page is
+    // gone.
     void connectionLost();
     // What stop() began is done: the session is ended and the connection
     // closed, so that the program may leave and another take the browser.
     void stopped();
 
 protected:
+    // A backend over a connection is unconnected until its first `ready`.
+    void markUnconnected() { m_connected = false; }
+    // A connection attempt begins; it ends in one of the two below.
+    void beginAttempt();
+    // The start-up list is complete: announces its pages, then `ready`.
+    void announceReady();
+    // The attempt under way failed (nothing is said when none is).
+    void announceUnreachable(const QString& reason, bool refused = false);
+    // The attempt under way is given up without a word (a stop).
+    void abandonAttempt();
+    // The connection ended: when it was connected, the pages go and
+    // `connectionLost` follows.
+    void announceLost();
+    // Takes `source`'s pages, `ready` and `connectionLost` as this backend's
+    // own while `source` is the one followed (setFollowed).
+    void follow(BrowserBackend* source);
+    void setFollowed(BrowserBackend* source) { m_followed = source; }
+    BrowserBackend* followed() const { return m_followed; }
+
     // While the start-up list is gathered, the list changes quietly;
     // finishListing then announces every page in order.
     void beginListing();
@@ -84,7 +114,11 @@ protected:
 
 private:
     QList<PageInfo> m_pages;
+    BrowserBackend* m_followed = nullptr;
     bool m_listing = false;
+    bool m_connected = true;
+    bool m_attempting = false;
+    bool m_refused = false;
 };
 
 } // namespace formfill

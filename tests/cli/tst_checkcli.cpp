@@ -1,15 +1,15 @@
-// `formhawk check-download` and `formhawk check-pad` run as separate
-// processes against a loopback server: reports, progress, exit codes and
-// the stored size.
+// `formhawk check-download` and `formhawk check-pad` run in the test's own
+// process against a loopback server: reports, progress, exit codes and the
+// stored size.
 #include "core/exchange/padwriter.h"
 #include "core/records/productrecord.h"
+#include "inprocesscli.h"
 #include "loopbackhttpserver.h"
 #include "testfiles.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
@@ -17,20 +17,7 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runFormhawk(const QStringList& args) {
-    QProcess p;
-    p.start(qEnvironmentVariable("FORMHAWK_BINARY"), args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using Run = CliRun;
 
 QByteArray installer() {
     QByteArray bytes("MZ\x90\x00", 4);
@@ -119,7 +106,7 @@ void TestCheckCli::initTestCase() {
 }
 
 void TestCheckCli::downloadMatchingSize() {
-    const Run r = runFormhawk(command(QStringLiteral("check-download"), {QStringLiteral("1")}));
+    const Run r = runInProcess(command(QStringLiteral("check-download"), {QStringLiteral("1")}));
     const QString sha = QString::fromLatin1(
         QCryptographicHash::hash(installer(), QCryptographicHash::Sha256).toHex());
     QCOMPARE(r.out, QStringLiteral("D/L URL 1: %1\n"
@@ -136,7 +123,7 @@ void TestCheckCli::downloadMatchingSize() {
 }
 
 void TestCheckCli::downloadOtherSize() {
-    const Run r = runFormhawk(command(QStringLiteral("check-download"), {QStringLiteral("2")}));
+    const Run r = runInProcess(command(QStringLiteral("check-download"), {QStringLiteral("2")}));
     QVERIFY2(r.out.endsWith(QStringLiteral("  the size field says 999, the file has 1000 bytes\n")),
              qPrintable(r.out + QString::number(r.exitCode) + r.err));
     QCOMPARE(r.exitCode, 3);
@@ -147,8 +134,8 @@ void TestCheckCli::storeSize() {
     const QString data = dir.filePath(QStringLiteral("programs.dat"));
     QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("programs.dat")), data));
     const Run r =
-        runFormhawk({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("check-download"),
-                     QStringLiteral("2"), QStringLiteral("--store-size")});
+        runInProcess({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("check-download"),
+                      QStringLiteral("2"), QStringLiteral("--store-size")});
     QVERIFY2(r.out.endsWith(QStringLiteral("Stored 1000 in the size field of record 2.\n")),
              qPrintable(r.out + r.err));
     QCOMPARE(r.exitCode, 0);
@@ -160,18 +147,18 @@ void TestCheckCli::storeSize() {
 }
 
 void TestCheckCli::downloadFails() {
-    const Run r = runFormhawk(command(QStringLiteral("check-download"), {QStringLiteral("3")}));
+    const Run r = runInProcess(command(QStringLiteral("check-download"), {QStringLiteral("3")}));
     QCOMPARE(r.out,
              QStringLiteral("D/L URL 1: %1\n  not downloaded: the server answered 404 Not Found\n")
                  .arg(m_server->url(QStringLiteral("/gone.exe"))));
     QCOMPARE(r.exitCode, 3);
-    const Run pad = runFormhawk(command(QStringLiteral("check-pad"), {QStringLiteral("3")}));
+    const Run pad = runInProcess(command(QStringLiteral("check-pad"), {QStringLiteral("3")}));
     QCOMPARE(pad.err, QStringLiteral("formhawk: The record has no PAD URL.\n"));
     QCOMPARE(pad.exitCode, 1);
 }
 
 void TestCheckCli::hostedPadDiffers() {
-    const Run r = runFormhawk(command(QStringLiteral("check-pad"), {QStringLiteral("1")}));
+    const Run r = runInProcess(command(QStringLiteral("check-pad"), {QStringLiteral("1")}));
     QCOMPARE(r.out,
              QStringLiteral("The PAD file on your site differs from the record in 1 element:\n"
                             "  Program_Version: the PAD file on your site says 4.0.0, the "
@@ -188,7 +175,7 @@ void TestCheckCli::usage_data() {
 
 void TestCheckCli::usage() {
     QFETCH(QStringList, args);
-    const Run r = runFormhawk(QStringList{QStringLiteral("--data-dir"), m_dir.path()} + args);
+    const Run r = runInProcess(QStringList{QStringLiteral("--data-dir"), m_dir.path()} + args);
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.out.isEmpty());
 }

@@ -1,5 +1,8 @@
-// The command line, run as a separate process: output, JSON and exit codes.
+// The command line: output, JSON and exit codes, run in the test's own
+// process; what only the program shows (the default data folder, usage
+// errors before any window, --help as printed) is run as a separate process.
 #include "core/records/productrecord.h"
+#include "inprocesscli.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -15,11 +18,7 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = CliRun;
 
 // Runs formhawk with its home, settings and data folders in `home`, so that
 // a window it might open by mistake touches nothing of the user's; a run
@@ -125,7 +124,7 @@ void TestCli::init() {
 }
 
 void TestCli::list() {
-    const Run r = runFormhawk({QStringLiteral("--data-dir"), m_dataDir, QStringLiteral("list")});
+    const Run r = runInProcess({QStringLiteral("--data-dir"), m_dataDir, QStringLiteral("list")});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QStringLiteral("1\tHawk Editor\t2.1\n2\tZürich Tool\t1.0\n"));
     QCOMPARE(r.err, QString());
@@ -136,8 +135,8 @@ void TestCli::list() {
 }
 
 void TestCli::showJson() {
-    Run r = runFormhawk({QStringLiteral("show"), QStringLiteral("1"), QStringLiteral("--json"),
-                         QStringLiteral("--data-dir=") + m_dataDir});
+    Run r = runInProcess({QStringLiteral("show"), QStringLiteral("1"), QStringLiteral("--json"),
+                          QStringLiteral("--data-dir=") + m_dataDir});
     QCOMPARE(r.exitCode, 0);
     QJsonParseError error{};
     QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
@@ -156,8 +155,8 @@ void TestCli::showJson() {
              QStringLiteral("Line one\r\nLine \"two\""));
     QCOMPARE(o.value(QStringLiteral("FileDate")).toString(), QStringLiteral("2023-03-15T12:00:00"));
 
-    r = runFormhawk({QStringLiteral("--data-dir"), m_dataDir, QStringLiteral("show"),
-                     QStringLiteral("2"), QStringLiteral("--json")});
+    r = runInProcess({QStringLiteral("--data-dir"), m_dataDir, QStringLiteral("show"),
+                      QStringLiteral("2"), QStringLiteral("--json")});
     QCOMPARE(r.exitCode, 0);
     o = QJsonDocument::fromJson(r.out.toUtf8()).object();
     QCOMPARE(o.value(QStringLiteral("ProductName")).toString(), QStringLiteral("Zürich Tool"));
@@ -196,7 +195,7 @@ void TestCli::exitCodes() {
     QFETCH(int, exitCode);
     QFETCH(QString, stderrHas);
     QFETCH(QString, stdoutHas);
-    const Run r = runFormhawk(QStringList{QStringLiteral("--data-dir"), m_dataDir} + args);
+    const Run r = runInProcess(QStringList{QStringLiteral("--data-dir"), m_dataDir} + args);
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
     QVERIFY2(r.out.contains(stdoutHas), qPrintable(r.out));
@@ -297,7 +296,7 @@ void TestCli::recordNumbers() {
     QFETCH(QString, message);
     QVERIFY(writeAll(m_dataDir + QStringLiteral("/programs.dat"),
                      fixtureFile().left(records * ProductRecord::Size)));
-    const Run r = runFormhawk(QStringList{QStringLiteral("--data-dir"), m_dataDir} + args);
+    const Run r = runInProcess(QStringList{QStringLiteral("--data-dir"), m_dataDir} + args);
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, QStringLiteral("formhawk: ") + message + QLatin1Char('\n'));
     QCOMPARE(r.out, QString());
@@ -343,7 +342,7 @@ void TestCli::recordTextIsEscaped() {
     QCOMPARE(hostile.text(Field::ProductName), name);
     QVERIFY(writeAll(m_dataDir + QStringLiteral("/programs.dat"), imageOf({hostile, plain})));
 
-    const Run r = runFormhawk(QStringList{QStringLiteral("--data-dir"), m_dataDir} + args);
+    const Run r = runInProcess(QStringList{QStringLiteral("--data-dir"), m_dataDir} + args);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(controlsIn(r.out, allowed), QString());
     if (args.constFirst() == QLatin1String("list"))
@@ -391,8 +390,7 @@ void TestCli::dataFileNotRegular() {
     QVERIFY(writeAll(pad, "<a><Program_Name>Hawk</Program_Name></a>"));
     args.replaceInStrings(QStringLiteral("PAD"), pad);
 
-    const Run r =
-        runIsolated(QStringList{QStringLiteral("--data-dir"), dir.path()} + args, dir.path());
+    const Run r = runInProcess(QStringList{QStringLiteral("--data-dir"), dir.path()} + args);
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.err, QStringLiteral("formhawk: Cannot read the data file %1: it is not a regular "
                                    "file (a pipe, a device or a folder).\n")

@@ -1,6 +1,9 @@
-// The exchange commands of the command line, run as a separate process, and
-// the running-window lock that import-pad respects.
+// The exchange commands of the command line, run in the test's own process,
+// and the running-window lock that import-pad respects. What only a process
+// shows (standard output as a file, the lock found whatever runtime folder
+// the program is given) is run as a separate process.
 #include "core/instancelock.h"
+#include "inprocesscli.h"
 #include "samplerecords.h"
 #include "testfiles.h"
 
@@ -27,7 +30,8 @@ struct Run {
 };
 
 // How a command is run: its data folder (the test's folder when empty),
-// working folder (the same) and environment beyond the test's own.
+// working folder (the same), locale and, for the program started as a
+// process, its runtime folder.
 struct RunOptions {
     QString locale = QStringLiteral("C");
     QString dataDir;
@@ -95,6 +99,8 @@ private slots:
 private:
     Run run(const QStringList& args, const QString& locale = QStringLiteral("C"));
     Run run(const QStringList& args, const RunOptions& options);
+    // The same, with the program started as a process.
+    Run runProgram(const QStringList& args, const RunOptions& options = {});
     QString data(const QString& name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_runtime;
@@ -133,6 +139,19 @@ Run TestExchangeCli::run(const QStringList& args, const QString& locale) {
 }
 
 Run TestExchangeCli::run(const QStringList& args, const RunOptions& options) {
+    CliRunOptions inProcess;
+    inProcess.settingsFile = m_config.filePath(QStringLiteral("Tarnwick/Formhawk.ini"));
+    inProcess.workDir = options.workDir.isEmpty() ? m_dir.path() : options.workDir;
+    inProcess.locale = QLocale(options.locale);
+    const CliRun r =
+        runInProcess(QStringList{QStringLiteral("--data-dir"),
+                                 options.dataDir.isEmpty() ? m_dir.path() : options.dataDir} +
+                         args,
+                     inProcess);
+    return {r.exitCode, r.out, r.err, r.out.toUtf8()};
+}
+
+Run TestExchangeCli::runProgram(const QStringList& args, const RunOptions& options) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), options.locale);
@@ -189,10 +208,11 @@ void TestExchangeCli::exportPadDefaults() {
     QVERIFY(writeAll(m_config.filePath(QStringLiteral("Tarnwick/Formhawk.ini")),
                      "[General]\nPadVersion=4.0\n"));
     const Run v40 = run({QStringLiteral("export-pad"), QStringLiteral("1"), QStringLiteral("-o"),
-                         QStringLiteral("-")});
+                         data(QStringLiteral("d.xml"))});
     QCOMPARE(v40.exitCode, 0);
-    QVERIFY(v40.out.contains(QStringLiteral("<MASTER_PAD_VERSION>4.0</MASTER_PAD_VERSION>")));
-    QVERIFY(v40.out.contains(QStringLiteral("<Has_Expire_Info>N</Has_Expire_Info>")));
+    const QByteArray pad40 = readAll(data(QStringLiteral("d.xml")));
+    QVERIFY(pad40.contains("<MASTER_PAD_VERSION>4.0</MASTER_PAD_VERSION>"));
+    QVERIFY(pad40.contains("<Has_Expire_Info>N</Has_Expire_Info>"));
     const Run v311 = run({QStringLiteral("export-pad"), QStringLiteral("1"), QStringLiteral("-o"),
                           data(QStringLiteral("c.xml")), QStringLiteral("--pad-version"),
                           QStringLiteral("3.11")});
@@ -396,7 +416,8 @@ void TestExchangeCli::outputTargets() {
     const QByteArray native = QFile::encodeName(path);
 
     if (target == QLatin1String("-")) {
-        const Run r = run(args + QStringList{QStringLiteral("-o"), QStringLiteral("-")});
+        // Standard output is the program's own.
+        const Run r = runProgram(args + QStringList{QStringLiteral("-o"), QStringLiteral("-")});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.rawOut, expected);
         QVERIFY(r.err.isEmpty());
@@ -471,7 +492,7 @@ void TestExchangeCli::importRefusedWhileAWindowRuns() {
         QTemporaryDir otherRuntime;
         RunOptions options;
         options.runtimeDir = otherRuntime.path();
-        const Run r = run({QStringLiteral("import-pad"), pad}, options);
+        const Run r = runProgram({QStringLiteral("import-pad"), pad}, options);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(
             r.err.contains(QStringLiteral("Another Formhawk program is using this data folder")),

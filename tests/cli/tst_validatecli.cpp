@@ -1,31 +1,18 @@
-// `formhawk validate` run as a separate process against a loopback server:
-// its output and exit codes.
+// `formhawk validate` run in the test's own process against a loopback
+// server: its output and exit codes.
 #include "core/records/productrecord.h"
+#include "inprocesscli.h"
 #include "loopbackhttpserver.h"
 #include "testfiles.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runFormhawk(const QStringList& args) {
-    QProcess p;
-    p.start(qEnvironmentVariable("FORMHAWK_BINARY"), args);
-    if (!p.waitForFinished(30000))
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using Run = CliRun;
 
 HttpReply serve(const QByteArray& path) {
     if (path == "/missing.png")
@@ -112,7 +99,7 @@ void TestValidateCli::initTestCase() {
 
 void TestValidateCli::noProblems() {
     const qsizetype before = m_server->requests().size();
-    const Run r = runFormhawk(validate({QStringLiteral("1")}));
+    const Run r = runInProcess(validate({QStringLiteral("1")}));
     QCOMPARE(r.err, QString());
     QCOMPARE(
         r.out,
@@ -126,7 +113,7 @@ void TestValidateCli::noProblems() {
 }
 
 void TestValidateCli::problems() {
-    const Run r = runFormhawk(validate({QStringLiteral("2")}));
+    const Run r = runInProcess(validate({QStringLiteral("2")}));
     QCOMPARE(r.err, QString());
     QCOMPARE(
         r.out,
@@ -141,7 +128,7 @@ void TestValidateCli::problems() {
 
 void TestValidateCli::withoutNetwork() {
     const qsizetype before = m_server->requests().size();
-    const Run clean = runFormhawk(validate({QStringLiteral("--no-network"), QStringLiteral("1")}));
+    const Run clean = runInProcess(validate({QStringLiteral("--no-network"), QStringLiteral("1")}));
     QCOMPARE(
         clean.out,
         QStringLiteral(
@@ -151,7 +138,8 @@ void TestValidateCli::withoutNetwork() {
             "\nNote: PublisherID and AppID are handed out by a PAD repository; they are left empty "
             "and not counted as problems until you enter them in the PAD Files dialog.\n"));
     QCOMPARE(clean.exitCode, 0);
-    const Run faulty = runFormhawk(validate({QStringLiteral("2"), QStringLiteral("--no-network")}));
+    const Run faulty =
+        runInProcess(validate({QStringLiteral("2"), QStringLiteral("--no-network")}));
     QCOMPARE(
         faulty.out,
         QStringLiteral(
@@ -167,7 +155,7 @@ void TestValidateCli::withoutNetwork() {
 void TestValidateCli::padRulesOf311() {
     // The PadVersion setting's default: the 3.11 file writes month and day
     // without a leading zero and no expiry flag, which the rules refuse.
-    const Run r = runFormhawk(validate({QStringLiteral("1"), QStringLiteral("--no-network")}, {}));
+    const Run r = runInProcess(validate({QStringLiteral("1"), QStringLiteral("--no-network")}, {}));
     QCOMPARE(r.exitCode, 3);
     QVERIFY2(r.out.startsWith(QStringLiteral(
                  "Zip Wizard: 2 problems were found:\n\n"
@@ -175,7 +163,7 @@ void TestValidateCli::padRulesOf311() {
                  "* Release month: \"3\" does not meet the rule \"2 digits 01-12\".\n"
                  "* Has expire information: \"\" does not meet the rule \"Y, y, N, or n\".\n")),
              qPrintable(r.out));
-    const Run wrong = runFormhawk(validate({QStringLiteral("1")}, QStringLiteral("5")));
+    const Run wrong = runInProcess(validate({QStringLiteral("1")}, QStringLiteral("5")));
     QCOMPARE(wrong.exitCode, 2);
     QVERIFY(wrong.err.contains(QStringLiteral("--pad-version is 3.11 or 4.0")));
 }
@@ -198,7 +186,7 @@ void TestValidateCli::exitCodes() {
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(QString, error);
-    const Run r = runFormhawk(validate(args));
+    const Run r = runInProcess(validate(args));
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.err.contains(error), qPrintable(r.err));
     QCOMPARE(r.out, QString());
@@ -206,8 +194,8 @@ void TestValidateCli::exitCodes() {
 
 void TestValidateCli::missingDataFile() {
     QTemporaryDir empty;
-    const Run none = runFormhawk({QStringLiteral("--data-dir"), empty.path(),
-                                  QStringLiteral("validate"), QStringLiteral("1")});
+    const Run none = runInProcess({QStringLiteral("--data-dir"), empty.path(),
+                                   QStringLiteral("validate"), QStringLiteral("1")});
     QCOMPARE(none.exitCode, 1);
     QVERIFY(none.err.contains(QStringLiteral("There is no data file")));
 }

@@ -23,12 +23,7 @@ QString sessionTakenMessage() {
 
 Browser::Browser(QObject* parent)
     : formfill::BrowserBackend(parent) {
-    m_reconnectTimer.setInterval(2000);
-    m_reconnectTimer.setSingleShot(true);
-    connect(&m_reconnectTimer, &QTimer::timeout, this, [this] {
-        if (!m_stopped)
-            openConnection();
-    });
+    markUnconnected();
     connect(&m_connection, &Connection::opened, this, &Browser::onOpened);
     connect(&m_connection, &Connection::closed, this, &Browser::onClosed);
     connect(&m_connection, &Connection::eventReceived, this, &Browser::onEvent);
@@ -49,8 +44,7 @@ void Browser::start(const QUrl& url) {
     m_url = url;
     m_stopped = false;
     m_sessionTaken = false;
-    m_reportedFailure = false;
-    m_reconnectTimer.stop();
+    beginAttempt();
     if (!m_connection.isOpen()) {
         openConnection();
         return;
@@ -68,17 +62,12 @@ void Browser::openConnection() {
 
 void Browser::stop() {
     m_stopped = true;
-    m_reconnectTimer.stop();
+    abandonAttempt();
     endSession([this] { emit stopped(); });
 }
 
 void Browser::endSession(std::function<void()> then) {
-    const bool wasReady = m_ready;
-    m_ready = false;
-    if (wasReady) {
-        clearPages();
-        emit connectionLost();
-    }
+    announceLost();
     if (m_connection.isOpen() && m_sessionActive) {
         // Firefox keeps a session whose connection closed, and refuses every
         // other program until it restarts: the session is ended, and its
@@ -105,29 +94,21 @@ void Browser::endSession(std::function<void()> then) {
 }
 
 void Browser::fail(const QString& reason) {
-    m_ready = false;
-    abandonListing();
-    // A window that keeps looking is told once, not at every try.
-    if (!m_reportedFailure)
-        emit unreachable(reason);
-    m_reportedFailure = true;
+    announceUnreachable(reason);
     endSession();
 }
 
-void Browser::onClosed(const QString& reason, bool wasOpen, bool) {
-    const bool wasReady = m_ready;
+void Browser::onClosed(const QString& reason, bool, bool) {
     m_sessionActive = false;
-    m_ready = false;
-    abandonListing();
-    if (wasReady) {
-        clearPages();
-        emit connectionLost();
-    } else if (!wasOpen && !m_stopped && !m_reportedFailure) {
-        m_reportedFailure = true;
-        emit unreachable(QStringLiteral("%1: %2").arg(m_url.toString(), reason));
+    if (isConnected()) {
+        announceLost();
+        return;
     }
-    if (!m_stopped && (m_keepLooking || wasReady))
-        m_reconnectTimer.start();
+    // Closed before the start-up list was out (nothing is said when the
+    // attempt already failed, or was given up).
+    if (!m_stopped)
+        announceUnreachable(QStringLiteral("%1: %2").arg(m_url.toString(), reason));
+    abandonListing();
 }
 
 void Browser::onOpened() {
@@ -185,10 +166,8 @@ void Browser::listPages() {
                 ids << id;
             }
             readPages(ids, [this] {
-                m_ready = true;
-                m_reportedFailure = false;
-                finishListing();
-                emit ready();
+                if (isAttempting())
+                    announceReady();
             });
         });
 }
@@ -222,7 +201,7 @@ void Browser::onEvent(const QString& method, const QJsonObject& params) {
     }
     // The list and its order are those of browsingContext.getTree until the
     // start-up list is out; events replayed by the subscription add nothing.
-    if (isListing() || !m_ready)
+    if (isListing() || !isConnected())
         return;
     if (method == QLatin1String("browsingContext.contextCreated")) {
         // Frames have a parent; only tabs and windows are listed.
@@ -250,7 +229,7 @@ void Browser::onEvent(const QString& method, const QJsonObject& params) {
 }
 
 void Browser::refreshPages(std::function<void()> done) {
-    if (!m_ready) {
+    if (!isConnected()) {
         QTimer::singleShot(0, this, std::move(done));
         return;
     }

@@ -22,23 +22,19 @@ public:
 
     // Connects to the WebDriver BiDi server at `url`, starts a session,
     // reports the open pages (`pageAdded`, in the browser's order) and
-    // emits `ready`. When it cannot, `unreachable` tells why; with
-    // setKeepLooking it then tries again every few seconds, as after a lost
-    // connection.
+    // emits `ready`. When it cannot, `unreachable` tells why; a lost
+    // connection gives `connectionLost`. Trying again is the caller's to
+    // decide.
     void start(const QUrl& url);
     // Ends the session and the connection; no retries follow. `stopped`
     // follows once Firefox has answered the session's end (or did not in
     // time) and the connection is closed.
     void stop() override;
-    bool isConnected() const override { return m_ready; }
     // The last start was refused because another program holds Firefox's
     // one remote-control session.
     bool sessionTaken() const { return m_sessionTaken; }
     // The connection, for callers that need protocol calls of their own.
     Connection& connection() { return m_connection; }
-
-    void setKeepLooking(bool keepLooking) { m_keepLooking = keepLooking; }
-    void setReconnectInterval(int ms) { m_reconnectTimer.setInterval(ms); }
 
     void refreshPages(std::function<void()> done) override;
     std::shared_ptr<formfill::FillDocument> document(const QString& targetId) override;
@@ -63,14 +59,10 @@ private:
     void endSession(std::function<void()> then = {});
 
     Connection m_connection;
-    QTimer m_reconnectTimer;
     QUrl m_url;
-    bool m_ready = false;
     bool m_stopped = true;
-    bool m_keepLooking = false;
     bool m_sessionTaken = false;
     bool m_sessionActive = false;
-    bool m_reportedFailure = false;
     int m_opens = 0; // connections opened so far
     // Answers that come in while this object is torn down find it gone.
     std::shared_ptr<int> m_life = std::make_shared<int>(0);

@@ -28,77 +28,40 @@ formfill::BrowserChoice installedBrowser(formfill::BrowserChoice choice) {
 
 AnyBrowser::AnyBrowser(QObject* parent)
     : formfill::BrowserBackend(parent) {
+    markUnconnected();
     // Only the backend in use speaks for this one; its page list is
     // mirrored here.
-    auto forward = [this](formfill::BrowserBackend* from) {
-        connect(from, &formfill::BrowserBackend::pageAdded, this,
-                [this, from](const formfill::PageInfo& page) {
-                    if (active() == from)
-                        notePage(page);
-                });
-        connect(from, &formfill::BrowserBackend::pageChanged, this,
-                [this, from](const formfill::PageInfo& page) {
-                    if (active() == from)
-                        changePage(page);
-                });
-        connect(from, &formfill::BrowserBackend::pageRemoved, this,
-                [this, from](const QString& id) {
-                    if (active() == from)
-                        forgetPage(id);
-                });
-        connect(from, &formfill::BrowserBackend::connectionLost, this, [this, from] {
-            if (active() != from)
+    for (formfill::BrowserBackend* backend : {static_cast<formfill::BrowserBackend*>(&m_cdp),
+                                              static_cast<formfill::BrowserBackend*>(&m_bidi)}) {
+        follow(backend);
+        connect(backend, &formfill::BrowserBackend::ready, this, [this, backend] {
+            if (backend != active())
                 return;
-            clearPages();
-            emit connectionLost();
+            m_retrying = false;
+            m_retryTimer.stop();
         });
-        connect(from, &formfill::BrowserBackend::ready, this, [this, from] {
-            if (active() == from)
-                emit ready();
-        });
-        connect(from, &formfill::BrowserBackend::stopped, this, [this, from] {
-            if (m_stopping != from)
+        connect(backend, &formfill::BrowserBackend::connectionLost, this,
+                [this, backend] { onConnectionLost(backend); });
+        connect(backend, &formfill::BrowserBackend::unreachable, this,
+                [this, backend](const QString& reason) { onUnreachable(backend, reason); });
+        connect(backend, &formfill::BrowserBackend::stopped, this, [this, backend] {
+            if (m_stopping != backend)
                 return;
             m_stopping = nullptr;
             emit stopped();
         });
-    };
-    forward(&m_cdp);
-    forward(&m_bidi);
-    // A Firefox of the program's own profile comes back on another port: a
-    // window that looks for its browser starts looking afresh.
-    connect(&m_bidi, &bidi::Browser::connectionLost, this, [this] {
-        if (!m_keepLooking || !m_endpoint.isEmpty() || m_stopped)
-            return;
-        QTimer::singleShot(0, this, [this] {
-            if (m_stopped || m_protocol != Protocol::BiDi || m_bidi.isConnected())
-                return;
-            startDevTools(QString());
-            m_lookTimer.start();
-        });
-    });
-    // With no endpoint set, a Chromium that cannot be found may be a Firefox
-    // on the classic port.
-    connect(&m_cdp, &cdp::Browser::unreachable, this, [this](const QString& reason) {
-        if (m_protocol != Protocol::DevTools)
-            return;
-        if (m_endpoint.isEmpty() && !m_triedFirefoxPort) {
-            m_triedFirefoxPort = true;
-            return probeFirefoxPort([this, reason] { emit unreachable(reason); });
-        }
-        emit unreachable(reason);
-    });
-    connect(&m_bidi, &bidi::Browser::unreachable, this, [this](const QString& reason) {
-        if (m_protocol == Protocol::BiDi)
-            emit unreachable(reason);
-    });
+    }
     m_lookTimer.setInterval(2000);
     connect(&m_lookTimer, &QTimer::timeout, this, &AnyBrowser::lookForOwnFirefox);
+    m_retryTimer.setInterval(2000);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &AnyBrowser::tryAgain);
 }
 
 AnyBrowser::~AnyBrowser() {
     m_stopped = true;
     m_lookTimer.stop();
+    m_retryTimer.stop();
     m_bidi.stop();
     m_cdp.stop();
 }
@@ -115,39 +78,81 @@ formfill::BrowserBackend* AnyBrowser::active() const {
     return nullptr;
 }
 
-bool AnyBrowser::isConnected() const {
-    const formfill::BrowserBackend* backend = active();
-    return backend && backend->isConnected();
+void AnyBrowser::onUnreachable(formfill::BrowserBackend* from, const QString& reason) {
+    if (from != active() || m_stopped)
+        return;
+    // With no endpoint set, a Chromium that cannot be found may be a
+    // Firefox on the classic port.
+    if (from == &m_cdp && m_endpoint.isEmpty() && !m_triedFirefoxPort && !m_retrying) {
+        m_triedFirefoxPort = true;
+        return probeFirefoxPort([this, reason] { onUnreachable(&m_cdp, reason); });
+    }
+    // A window that keeps looking is told once, not at every try.
+    if (!m_retrying)
+        emit unreachable(reason);
+    // A browser whose user said no is not asked again until the next start.
+    if ((m_keepLooking || m_retrying) && !from->wasRefused())
+        tryAgainLater();
+    else
+        m_retrying = false;
 }
 
-void AnyBrowser::setKeepLooking(bool keepLooking) {
-    m_keepLooking = keepLooking;
-    m_cdp.setKeepLooking(keepLooking);
-    m_bidi.setKeepLooking(keepLooking);
+void AnyBrowser::onConnectionLost(formfill::BrowserBackend* from) {
+    if (from != active() || m_stopped)
+        return;
+    // A Firefox of the program's own profile comes back on another port: a
+    // window that looks for its browser starts looking afresh.
+    if (from == &m_bidi && m_keepLooking && m_endpoint.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_stopped || m_protocol != Protocol::BiDi || m_bidi.isConnected() ||
+                m_bidi.isAttempting())
+                return;
+            m_retrying = true;
+            startDevTools(QString());
+            m_lookTimer.start();
+        });
+        return;
+    }
+    tryAgainLater();
+}
+
+void AnyBrowser::tryAgainLater() {
+    m_retrying = true;
+    m_retryTimer.start();
+}
+
+void AnyBrowser::tryAgain() {
+    formfill::BrowserBackend* backend = active();
+    if (m_stopped || !backend || backend->isConnected() || backend->isAttempting())
+        return;
+    if (backend == &m_bidi)
+        m_bidi.start(m_bidiUrl);
+    else
+        m_cdp.start(m_devToolsEndpoint, m_dataFolder);
 }
 
 void AnyBrowser::setReconnectInterval(int ms) {
-    m_cdp.setReconnectInterval(ms);
-    m_bidi.setReconnectInterval(ms);
+    m_retryTimer.setInterval(ms);
     m_lookTimer.setInterval(ms);
 }
 
 void AnyBrowser::use(Protocol protocol) {
     if (protocol == m_protocol)
         return;
-    const bool wasConnected = isConnected();
+    m_retryTimer.stop();
     if (formfill::BrowserBackend* old = active())
         old->stop();
     m_protocol = protocol;
+    setFollowed(active());
     // The old backend's pages went with it, whenever its socket says so.
-    clearPages();
-    if (wasConnected)
-        emit connectionLost();
+    announceLost();
 }
 
 void AnyBrowser::stop() {
     m_stopped = true;
+    m_retrying = false;
     m_lookTimer.stop();
+    m_retryTimer.stop();
     formfill::BrowserBackend* backend = active();
     use(Protocol::None);
     if (backend)
@@ -164,7 +169,9 @@ void AnyBrowser::start(const QString& endpoint, const QString& dataFolder) {
     m_dataFolder = dataFolder;
     m_stopped = false;
     m_triedFirefoxPort = false;
+    m_retrying = false;
     m_lookTimer.stop();
+    m_retryTimer.stop();
     const QString& e = m_endpoint;
     if (e.isEmpty()) {
         // The program's own browsers first: a Chromium, then a Firefox.
@@ -255,12 +262,14 @@ void AnyBrowser::lookForOwnFirefox() {
 
 void AnyBrowser::startDevTools(const QString& endpoint) {
     use(Protocol::DevTools);
+    m_devToolsEndpoint = endpoint;
     m_cdp.stop();
     m_cdp.start(endpoint, m_dataFolder);
 }
 
 void AnyBrowser::startBiDi(const QUrl& url) {
     use(Protocol::BiDi);
+    m_bidiUrl = url;
     m_bidi.start(url);
 }
 
@@ -268,43 +277,48 @@ void AnyBrowser::launchOwnBrowser(const QString& dataFolder, formfill::BrowserCh
                                   std::function<void(const QString& reason)> failed) {
     using formfill::BrowserChoice;
     m_launchFailed = std::move(failed);
+    m_dataFolder = dataFolder;
     switch (installedBrowser(choice)) {
     case BrowserChoice::Chromium:
+        if (!m_chromiumLauncher)
+            m_chromiumLauncher = new cdp::Launcher(this);
+        return launch(m_chromiumLauncher, cdp::ownProfileDir(dataFolder));
+    case BrowserChoice::Firefox:
+        if (!m_firefoxLauncher)
+            m_firefoxLauncher = new bidi::FirefoxLauncher(this);
+        return launch(m_firefoxLauncher, bidi::ownFirefoxProfileDir(dataFolder));
+    case BrowserChoice::Automatic:
+        break;
+    }
+    QTimer::singleShot(0, this, [this] {
+        if (m_launchFailed)
+            m_launchFailed(QStringLiteral("No Chromium, Google Chrome, Microsoft Edge or "
+                                          "Firefox is installed on this computer."));
+    });
+}
+
+void AnyBrowser::launch(BrowserLauncher* launcher, const QString& profileDir) {
+    // Connected once, whichever start it reports (a launch asked again while
+    // one is under way reports once).
+    disconnect(launcher, nullptr, this, nullptr);
+    connect(launcher, &BrowserLauncher::started, this, [this, launcher](const QUrl& url) {
         m_stopped = false;
         m_lookTimer.stop();
-        m_dataFolder = dataFolder;
-        use(Protocol::DevTools);
-        m_cdp.launchOwnBrowser(dataFolder, [this](const QString& reason) {
-            if (m_launchFailed)
-                m_launchFailed(reason);
-        });
-        return;
-    case BrowserChoice::Firefox:
-        break;
-    case BrowserChoice::Automatic:
-        QTimer::singleShot(0, this, [this] {
-            if (m_launchFailed)
-                m_launchFailed(QStringLiteral("No Chromium, Google Chrome, Microsoft Edge or "
-                                              "Firefox is installed on this computer."));
-        });
-        return;
-    }
-    if (!m_firefoxLauncher) {
-        m_firefoxLauncher = new bidi::FirefoxLauncher(this);
-        connect(m_firefoxLauncher, &bidi::FirefoxLauncher::started, this, [this](const QUrl& url) {
-            m_stopped = false;
-            m_lookTimer.stop();
+        if (launcher == m_firefoxLauncher)
             startBiDi(url);
-        });
-        connect(m_firefoxLauncher, &bidi::FirefoxLauncher::failed, this,
-                [this](const QString& reason) {
-                    if (m_launchFailed)
-                        m_launchFailed(reason);
-                });
-    }
-    m_dataFolder = dataFolder;
-    QDir().mkpath(dataFolder);
-    m_firefoxLauncher->start(bidi::ownFirefoxProfileDir(dataFolder));
+        else
+            startDevTools(url.toString());
+        // Whatever was connected before went on purpose: this is a fresh
+        // start, told of its failure.
+        m_retrying = false;
+        m_retryTimer.stop();
+    });
+    connect(launcher, &BrowserLauncher::failed, this, [this](const QString& reason) {
+        if (m_launchFailed)
+            m_launchFailed(reason);
+    });
+    QDir().mkpath(m_dataFolder);
+    launcher->start(profileDir);
 }
 
 void AnyBrowser::callInPage(const QString& targetId, const QString& functionDeclaration,

@@ -2,6 +2,8 @@
 // whether the endpoint is a Chromium-family browser (DevTools Protocol) or
 // Firefox (WebDriver BiDi), drives the matching backend and passes its
 // pages on, so that everything above sees one backend whatever the browser.
+// The backends try once when told; when to try again (after a lost
+// connection, or while a window waits for its browser) is decided here only.
 #pragma once
 
 #include "platform/bidi/bidibrowser.h"
@@ -14,9 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace bidi {
-class FirefoxLauncher;
-}
+class BrowserLauncher;
 
 namespace browsers {
 
@@ -34,15 +34,16 @@ public:
     // `ready` or `unreachable` follows as from either backend.
     void start(const QString& endpoint, const QString& dataFolder) override;
     void stop() override;
-    bool isConnected() const override;
+    bool isConnected() const override { return formfill::BrowserBackend::isConnected(); }
     formfill::BrowserBackend& backend() override { return *this; }
     void launchOwnBrowser(const QString& dataFolder, formfill::BrowserChoice choice,
                           std::function<void(const QString& reason)> failed) override;
 
     // While no browser answers, keep looking for one every few seconds (a
     // window waits for the user's browser); a Firefox whose session another
-    // program holds is asked again as quietly.
-    void setKeepLooking(bool keepLooking);
+    // program holds is asked again as quietly. After a lost connection the
+    // same browser is looked for again in any case, until stop().
+    void setKeepLooking(bool keepLooking) { m_keepLooking = keepLooking; }
     void setReconnectInterval(int ms);
 
     Protocol protocol() const { return m_protocol; }
@@ -69,6 +70,17 @@ private:
     void startBiDi(const QUrl& url);
     void probe(const QUrl& versionUrl, const QString& endpoint);
     void lookForOwnFirefox();
+    // What the backend in use said: the only place that decides whether to
+    // try again.
+    void onUnreachable(formfill::BrowserBackend* from, const QString& reason);
+    void onConnectionLost(formfill::BrowserBackend* from);
+    // Tries the backend in use again, on what it was last started with,
+    // after the reconnect interval.
+    void tryAgainLater();
+    void tryAgain();
+    // Starts the program's own browser with `launcher` on `profileDir`;
+    // the address it reports is connected to.
+    void launch(BrowserLauncher* launcher, const QString& profileDir);
     // Connects to a Firefox on the classic port if one is there, else runs
     // `otherwise`.
     void probeFirefoxPort(std::function<void()> otherwise);
@@ -78,15 +90,23 @@ private:
     bidi::Browser m_bidi;
     QNetworkAccessManager m_network;
     QTimer m_lookTimer;
+    QTimer m_retryTimer;
     Protocol m_protocol = Protocol::None;
     QString m_endpoint;
     QString m_dataFolder;
+    // What the backends were last started with, for trying again.
+    QString m_devToolsEndpoint;
+    QUrl m_bidiUrl;
     bool m_keepLooking = false;
     bool m_stopped = true;
     bool m_triedFirefoxPort = false;
+    // Since a lost connection, or a failure already told, the tries go on
+    // without a word.
+    bool m_retrying = false;
     // The backend whose stop() is under way, for `stopped`.
     formfill::BrowserBackend* m_stopping = nullptr;
-    bidi::FirefoxLauncher* m_firefoxLauncher = nullptr;
+    BrowserLauncher* m_chromiumLauncher = nullptr;
+    BrowserLauncher* m_firefoxLauncher = nullptr;
     std::function<void(const QString&)> m_launchFailed;
 };
 

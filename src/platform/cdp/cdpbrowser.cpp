@@ -2,13 +2,11 @@
 
 #include "platform/browsers/browserfinder.h"
 #include "platform/cdp/cdpdocument.h"
-#include "platform/cdp/launcher.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
-#include <QPointer>
+#include <QTimer>
 #include <cfloat>
 
 namespace cdp {
@@ -25,14 +23,7 @@ QString howToStartBrowser() {
 
 Browser::Browser(QObject* parent)
     : formfill::BrowserBackend(parent) {
-    m_reconnectTimer.setInterval(2000);
-    m_reconnectTimer.setSingleShot(true);
-    connect(&m_reconnectTimer, &QTimer::timeout, this, [this] {
-        QString error;
-        m_candidates = endpointCandidates(m_endpoint, m_dataFolder, &error).value_or(m_candidates);
-        m_reconnecting = true;
-        tryCandidate(0);
-    });
+    markUnconnected();
     connect(&m_connection, &Connection::opened, this, &Browser::onOpened);
     connect(&m_connection, &Connection::closed, this, &Browser::onClosed);
     connect(&m_connection, &Connection::eventReceived, this, &Browser::onEvent);
@@ -46,12 +37,12 @@ void Browser::start(const QString& endpoint, const QString& dataFolder) {
     m_endpoint = endpoint;
     m_dataFolder = dataFolder;
     m_stopped = false;
-    m_reconnecting = false;
-    m_failures.clear();
+    m_declined = false;
+    beginAttempt();
     QString error;
     const auto candidates = endpointCandidates(endpoint, dataFolder, &error);
     if (!candidates) {
-        QTimer::singleShot(0, this, [this, error] { emit unreachable(error); });
+        QTimer::singleShot(0, this, [this, error] { announceUnreachable(error); });
         return;
     }
     m_candidates = *candidates;
@@ -60,7 +51,7 @@ void Browser::start(const QString& endpoint, const QString& dataFolder) {
 
 void Browser::stop() {
     m_stopped = true;
-    m_reconnectTimer.stop();
+    abandonAttempt();
     m_attachments.clear();
     // The browser keeps nothing of a client that went: the sessions on
     // its pages end with the connection.
@@ -68,40 +59,12 @@ void Browser::stop() {
     QTimer::singleShot(0, this, [this] { emit stopped(); });
 }
 
-void Browser::launchOwnBrowser(const QString& dataFolder,
-                               std::function<void(const QString& reason)> failed) {
-    m_launchDataFolder = dataFolder;
-    m_launchFailed = std::move(failed);
-    if (!m_launcher) {
-        m_launcher = new Launcher(this);
-        connect(m_launcher, &Launcher::started, this, [this](const QUrl& webSocket) {
-            stop();
-            start(webSocket.toString(), m_launchDataFolder);
-        });
-        connect(m_launcher, &Launcher::failed, this, [this](const QString& reason) {
-            if (m_launchFailed)
-                m_launchFailed(reason);
-        });
-    }
-    QDir().mkpath(dataFolder);
-    m_launcher->start(ownProfileDir(dataFolder));
-}
-
 void Browser::tryCandidate(int index) {
     if (m_stopped)
         return;
     m_candidate = index;
     if (index >= m_candidates.size()) {
-        if (m_reconnecting) {
-            m_reconnectTimer.start();
-            return;
-        }
-        emit unreachable(howToStartBrowser());
-        if (m_keepLooking) {
-            // Look again from time to time, as after a lost connection.
-            m_reconnecting = true;
-            m_reconnectTimer.start();
-        }
+        announceUnreachable(howToStartBrowser(), m_declined);
         return;
     }
     const EndpointCandidate& c = m_candidates[index];
@@ -135,7 +98,6 @@ void Browser::tryCandidate(int index) {
             }
         }
         if (url.isEmpty()) {
-            m_failures << QStringLiteral("%1: %2").arg(candidate.origin, reply->errorString());
             tryCandidate(index + 1);
             return;
         }
@@ -147,33 +109,24 @@ void Browser::tryWebSocket(int, const QUrl& url) {
     m_connection.open(url, m_handshakeTimeoutMs);
 }
 
-void Browser::onClosed(const QString& reason, bool wasOpen, bool nobodyListening) {
-    if (wasOpen) {
-        m_ready = false;
-        clearPages();
-        m_attachments.clear();
-        emit connectionLost();
-        if (!m_stopped) {
-            m_reconnecting = true;
-            m_reconnectTimer.start();
-        }
+void Browser::onClosed(const QString&, bool wasOpen, bool nobodyListening) {
+    m_attachments.clear();
+    if (isConnected()) {
+        announceLost();
         return;
     }
-    if (m_stopped)
+    // Closed before the start-up list was out: this candidate failed.
+    abandonListing();
+    if (m_stopped || !isAttempting())
         return;
-    if (!nobodyListening && m_reconnecting) {
-        // A browser that declined (its user said no): asking again every few
-        // seconds would nag; wait for the next explicit start.
-        m_reconnecting = false;
-        return;
-    }
-    if (m_candidate >= 0 && m_candidate < m_candidates.size())
-        m_failures << QStringLiteral("%1: %2").arg(m_candidates[m_candidate].origin, reason);
+    // A browser that declined (its user said no) is not asked again by
+    // itself: that would nag.
+    if (!wasOpen && !nobodyListening)
+        m_declined = true;
     tryCandidate(m_candidate + 1);
 }
 
 void Browser::onOpened() {
-    m_reconnecting = false;
     beginListing();
     m_attachments.clear();
     // Existing pages are announced as targetCreated events before the reply.
@@ -184,8 +137,7 @@ void Browser::onOpened() {
           QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("page")}}}}},
         {}, [this](const Reply& r) {
             if (!r.ok) {
-                abandonListing();
-                emit unreachable(
+                announceUnreachable(
                     QStringLiteral("The browser did not list its pages: %1.").arg(r.error));
                 m_connection.close();
                 return;
@@ -209,9 +161,7 @@ void Browser::orderStartupPages() {
                              return loaded->value(a.targetId, DBL_MAX) <
                                     loaded->value(b.targetId, DBL_MAX);
                          });
-        m_ready = true;
-        finishListing();
-        emit ready();
+        announceReady();
     };
     if (*pending == 0) {
         finish();
@@ -276,7 +226,7 @@ void Browser::removePage(const QString& targetId) {
 }
 
 void Browser::refreshPages(std::function<void()> done) {
-    if (!m_ready) {
+    if (!isConnected()) {
         QTimer::singleShot(0, this, [done] { done(); });
         return;
     }

@@ -10,12 +10,9 @@
 #include "platform/cdp/endpoint.h"
 
 #include <QNetworkAccessManager>
-#include <QTimer>
 #include <functional>
 
 namespace cdp {
-
-class Launcher;
 
 class Browser final : public formfill::BrowserBackend {
     Q_OBJECT
@@ -25,26 +22,16 @@ public:
 
     // Connects to the first candidate that answers, then reports the pages
     // it shows (`pageAdded`, in the browser's order) and emits `ready`.
-    // When none answers, `unreachable` tells why. After a connection is
-    // lost, the same candidates are tried again every few seconds.
+    // When none answers, `unreachable` tells why. A lost connection gives
+    // `connectionLost`; trying again is the caller's to decide.
     void start(const QString& endpoint, const QString& dataFolder);
     void stop() override;
-    bool isConnected() const override { return m_ready; }
-    // Starts the first installed of Chromium, Chrome and Edge on the
-    // profile in `dataFolder`, then connects to it instead of any browser
-    // connected before.
-    void launchOwnBrowser(const QString& dataFolder,
-                          std::function<void(const QString& reason)> failed);
     // The connection, for callers that need protocol calls of their own.
     Connection& connection() { return m_connection; }
 
     // How long to wait for a browser that asks its user before it lets a
     // program connect.
     void setHandshakeTimeout(int ms) { m_handshakeTimeoutMs = ms; }
-    void setReconnectInterval(int ms) { m_reconnectTimer.setInterval(ms); }
-    // When no browser answers at the start, keep looking for one every few
-    // seconds instead of giving up (a window waits for the user's browser).
-    void setKeepLooking(bool keepLooking) { m_keepLooking = keepLooking; }
 
     void refreshPages(std::function<void()> done) override;
     std::shared_ptr<formfill::FillDocument> document(const QString& targetId) override;
@@ -62,20 +49,14 @@ private:
 
     Connection m_connection;
     QNetworkAccessManager m_network;
-    QTimer m_reconnectTimer;
     QList<EndpointCandidate> m_candidates;
     QString m_endpoint;
     QString m_dataFolder;
     int m_candidate = -1;
     int m_handshakeTimeoutMs = 60000;
-    bool m_ready = false;
-    bool m_reconnecting = false;
     bool m_stopped = true;
-    bool m_keepLooking = false;
-    QStringList m_failures;
-    Launcher* m_launcher = nullptr;
-    QString m_launchDataFolder;
-    std::function<void(const QString&)> m_launchFailed;
+    // A candidate's browser turned the connection down (its user said no).
+    bool m_declined = false;
     // The tracked pages' sessions and worlds, kept from one fill to the next.
     QHash<QString, std::shared_ptr<PageAttachment>> m_attachments;
 };

@@ -1,12 +1,14 @@
 // The DevTools Protocol backend against a real headless Chromium, for what
-// only it does: finding the browser through its profile's port file, finding
-// it again after it comes back, and pages whose renderer crashed. The fill
-// itself is tested for every browser in tst_browserfill.
+// only it does: finding the browser through its profile's port file (and,
+// through the browser session that decides on retries, finding it again
+// after it comes back), and pages whose renderer crashed. The fill itself is
+// tested for every browser in tst_browserfill.
 #include "browserprocess.h"
 #include "cdptesthelpers.h"
 #include "core/formfill/browserwindowlist.h"
 #include "core/formfill/scandocument.h"
 #include "fillhelpers.h"
+#include "platform/browsers/anybrowser.h"
 #include "platform/cdp/cdpbrowser.h"
 #include "platform/pagescripts.h"
 
@@ -71,11 +73,11 @@ void TestCdp::tracking() {
     QVERIFY(!openPage(user, fixtureUrl(QStringLiteral("padfirst.html"))).isEmpty());
     QVERIFY(waitForTitle(user, QStringLiteral("Listing only")));
 
-    cdp::Browser browser;
+    browsers::AnyBrowser browser;
     browser.setReconnectInterval(200);
     BrowserWindowList list;
     list.track(&browser);
-    QSignalSpy ready(&browser, &cdp::Browser::ready);
+    QSignalSpy ready(&browser, &browsers::AnyBrowser::ready);
     browser.start(QString(), data.path()); // found through the profile's port file
     QVERIFY(ready.wait(10000));
     auto lines = [&] {
@@ -104,7 +106,7 @@ void TestCdp::tracking() {
     inPage(user, added, QStringLiteral("function () { document.title = 'Second title'; }"));
     QTRY_VERIFY(lines().value(1).startsWith(QLatin1String("2.  Second title [")));
 
-    QSignalSpy lost(&browser, &cdp::Browser::connectionLost);
+    QSignalSpy lost(&browser, &browsers::AnyBrowser::connectionLost);
     chromium->kill();
     QVERIFY(lost.wait(10000));
     QCOMPARE(list.count(), 0);
