@@ -63,8 +63,6 @@ PublishResult exportAppStream(const ProductRecord& record, const ListingFacts& f
         r.notes << QStringLiteral("Flathub asks for a name of at most %1 characters (it has %2)")
                        .arg(FlathubNameLength)
                        .arg(name.size());
-    if (!longDescription.isEmpty() && paragraphs.isEmpty())
-        r.problems << QStringLiteral("The long description gives no paragraph");
     static const QRegularExpression versionPattern(QStringLiteral("^[^\\s<>&\"']+$"));
     if (!version.isEmpty() && !versionPattern.match(version).hasMatch())
         r.problems << QStringLiteral("The version \"%1\" holds a blank or a character AppStream "

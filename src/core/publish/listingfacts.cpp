@@ -184,7 +184,7 @@ QString proposePackageIdentifier(const QString& companyName, const QString& prod
     // Blanks, punctuation that joins words and the refused characters all
     // end a word; an ampersand is kept by winget but reads badly in an id.
     static const QRegularExpression breaks(
-        QStringLiteral("[.\\s\\\\/:*?\"<>|\\x01-\\x1f&()\\[\\]{}]+"));
+        QStringLiteral("[.,\\s\\\\/:*?\"<>|\\x01-\\x1f&()\\[\\]{}]+"));
     const QString publisher = joinedWords(companyName, breaks, true).left(32);
     const QString product = joinedWords(productName, breaks, false).left(32);
     if (publisher.isEmpty() || product.isEmpty())

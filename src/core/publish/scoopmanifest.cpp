@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -39,7 +40,7 @@ PublishResult exportScoop(const ProductRecord& record, const ListingFacts& facts
     QList<Download> downloads;
     const QList<ListingDownload> listed = facts.downloads();
     if (listed.isEmpty())
-        r.missing << QStringLiteral("D/L URL 1");
+        r.missing << QStringLiteral("download address (D/L URL 1)");
     const bool perArchitecture = listed.size() > 1;
     for (const ListingDownload& d : listed)
         downloads << Download{d.label, d.url,
@@ -57,9 +58,12 @@ PublishResult exportScoop(const ProductRecord& record, const ListingFacts& facts
     static const QRegularExpression sha256Pattern(QStringLiteral("^[A-Fa-f0-9]{64}$"));
     QStringList architectures;
     for (const Download& d : downloads) {
-        if (!isWebAddress(d.url) || d.url.contains(QLatin1Char('$')))
-            r.problems << QStringLiteral("%1 must be an http or https address without \"$\" for "
-                                         "Scoop")
+        // Scoop downloads over ftp too.
+        const bool ftp = d.url.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive) &&
+                         !QUrl(d.url).host().isEmpty();
+        if ((!isWebAddress(d.url) && !ftp) || d.url.contains(QLatin1Char('$')))
+            r.problems << QStringLiteral("%1 must be an http, https or ftp address without \"$\" "
+                                         "for Scoop")
                               .arg(d.label);
         if (!d.sha256.isEmpty() && !sha256Pattern.match(d.sha256).hasMatch())
             r.problems << QStringLiteral("The installer SHA-256 of %1 is not 64 hexadecimal digits")

@@ -117,7 +117,7 @@ PublishResult exportWinget(const ProductRecord& record, const ListingFacts& fact
     QList<Installer> installers;
     const QList<ListingDownload> downloads = facts.downloads();
     if (downloads.isEmpty())
-        r.missing << QStringLiteral("D/L URL 1");
+        r.missing << QStringLiteral("download address (D/L URL 1)");
     for (const ListingDownload& d : downloads)
         installers << Installer{d.label, d.url, values.fact(ListingFact::Architecture, true, d),
                                 values.fact(ListingFact::InstallerType, true, d),
