@@ -164,11 +164,12 @@ int exportWingetCommand(Context& ctx) {
     return ExitOk;
 }
 
-// The one file of an export: to -o FILE, or to standard output.
+// The one file of an export: to -o FILE, or to standard output (no -o, or
+// "-o -").
 int writeSingleFile(Context& ctx, const PublishResult& result) {
     const PublishFile& file = result.files.first();
     const QString path = ctx.value(QStringLiteral("o"));
-    if (path.isEmpty()) {
+    if (path.isEmpty() || path == QLatin1String("-")) {
         ctx.out << QString::fromUtf8(file.content);
         return ExitOk;
     }
