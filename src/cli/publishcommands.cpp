@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QObject>
+#include <algorithm>
 #include <functional>
 #include <memory>
 

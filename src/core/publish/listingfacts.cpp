@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QUrl>
 #include <QtEndian>
+#include <algorithm>
 
 QString listingFactKey(ListingFact fact) {
     switch (fact) {
