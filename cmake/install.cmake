@@ -52,11 +52,13 @@ find_program(FORMHAWK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(FORMHAWK_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     # A plugin, which no library search finds: the record of submissions.
+    # (yaml-cpp, a linked library, is found by dpkg-shlibdeps.)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite (>= 6.4)")
 else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS
         "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), \
-libqt6network6 (>= 6.4), libqt6websockets6 (>= 6.4), libqt6sql6-sqlite (>= 6.4)")
+libqt6network6 (>= 6.4), libqt6websockets6 (>= 6.4), libqt6sql6-sqlite (>= 6.4), \
+libyaml-cpp0.7")
 endif()
 # Filling needs a Chromium-family browser or Firefox, and links open through xdg-open;
 # the program starts without them.

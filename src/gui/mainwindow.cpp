@@ -27,6 +27,7 @@
 #include "gui/optionsdialog.h"
 #include "gui/padfilesdialog.h"
 #include "gui/plaintext.h"
+#include "gui/publishmenu.h"
 #include "gui/releasecheckwindow.h"
 #include "gui/reportmessagewindow.h"
 #include "gui/submissionswindow.h"
@@ -307,6 +308,19 @@ void MainWindow::buildWindow() {
             &MainWindow::showSubmissions);
     connect(m_miscMenu->addAction(QStringLiteral("Learn from this page")), &QAction::triggered,
             this, [this] { m_workflows->learnFromWindow(); });
+    // Listings for winget, Flathub and Scoop, of the record as the editor shows it.
+    auto* publish =
+        new PublishMenu(m_services.dialogs, m_services.downloader,
+                        {[this]() -> std::optional<ProductRecord> {
+                             if (!m_session.hasCurrent())
+                                 return std::nullopt;
+                             ProductRecord record = m_session.current();
+                             storeEditorTexts(editorTexts(), record);
+                             return record;
+                         },
+                         [this] { return submissionLog(true); }, [this] { return m_dataFolder; }},
+                        this);
+    m_miscMenu->addMenu(publish->menu());
     for (auto [text, check] : {std::pair{"Check download", &MainWindow::checkDownload},
                                std::pair{"Check hosted PAD file", &MainWindow::checkHostedPad}}) {
         QAction* action = m_miscMenu->addAction(QString::fromLatin1(text));

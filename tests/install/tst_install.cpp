@@ -153,8 +153,9 @@ void TestInstall::debianPackage() {
     QCOMPARE(field("Package"), QStringLiteral("formhawk"));
     QCOMPARE(field("Version"), QStringLiteral("2.3.0"));
     const QString depends = field("Depends");
-    for (const char* package : {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6",
-                                "libqt6websockets6", "libqt6sql6-sqlite", "libc6", "libstdc++6"})
+    for (const char* package :
+         {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6network6", "libqt6websockets6",
+          "libqt6sql6-sqlite", "libyaml-cpp0.7", "libc6", "libstdc++6"})
         QVERIFY2(depends.contains(QString::fromLatin1(package)), qPrintable(depends));
     // A browser is recommended, never required.
     QVERIFY2(field("Recommends").contains(QStringLiteral("chromium")),

@@ -61,6 +61,19 @@ const QList<QStringList>& migrations() {
                            " UNIQUE (host, path, form_names, element_name))"),
             QStringLiteral("CREATE INDEX taught_by_host ON taught_fields(host)"),
         },
+        {
+            // The facts package managers and software centres ask for that
+            // the record does not hold. `scope` is what a fact belongs to
+            // within the product: a download address, a version, or empty.
+            QStringLiteral("CREATE TABLE listing_facts ("
+                           " product INTEGER NOT NULL REFERENCES products(id),"
+                           " name TEXT NOT NULL,"
+                           " scope TEXT NOT NULL,"
+                           " value TEXT NOT NULL,"
+                           " proposed INTEGER NOT NULL,"
+                           " changed TEXT NOT NULL,"
+                           " PRIMARY KEY (product, name, scope))"),
+        },
     };
     return steps;
 }
@@ -508,6 +521,72 @@ int SubmissionLog::forgetHost(const QString& host) {
         return -1;
     }
     return q.numRowsAffected();
+}
+
+QList<SubmissionLog::ListingFact> SubmissionLog::listingFacts(const QString& productName) const {
+    QList<ListingFact> out;
+    if (!isOpen())
+        return out;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT name, scope, value, proposed FROM listing_facts WHERE "
+                             "product = (SELECT product FROM product_names WHERE name = ?) "
+                             "ORDER BY name, scope"));
+    q.addBindValue(text(productName));
+    if (!q.exec()) {
+        m_lastError = describe(q.lastError());
+        return out;
+    }
+    while (q.next())
+        out << ListingFact{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                           q.value(3).toInt() != 0};
+    return out;
+}
+
+bool SubmissionLog::keepListingFact(const QString& productName, const ListingFact& fact) {
+    if (!isOpen()) {
+        m_lastError = m_openError;
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction()) {
+        m_lastError = describe(db.lastError());
+        return false;
+    }
+    const qint64 product = productId(productName, true);
+    if (product < 0) {
+        db.rollback();
+        return false;
+    }
+    QSqlQuery q(db);
+    if (fact.value.isEmpty()) {
+        q.prepare(QStringLiteral(
+            "DELETE FROM listing_facts WHERE product = ? AND name = ? AND scope = ?"));
+        q.addBindValue(product);
+        q.addBindValue(text(fact.name));
+        q.addBindValue(text(fact.scope));
+    } else {
+        q.prepare(QStringLiteral("INSERT OR REPLACE INTO listing_facts (product, name, scope, "
+                                 "value, proposed, changed) VALUES (?, ?, ?, ?, ?, ?)"));
+        q.addBindValue(product);
+        q.addBindValue(text(fact.name));
+        q.addBindValue(text(fact.scope));
+        q.addBindValue(fact.value);
+        q.addBindValue(fact.proposed ? 1 : 0);
+        q.addBindValue(stamp(QDateTime::currentDateTimeUtc()));
+    }
+    if (!q.exec()) {
+        m_lastError = describe(q.lastError());
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        m_lastError = describe(db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
 }
 
 bool isOlderVersion(const QString& a, const QString& b) {

@@ -23,7 +23,7 @@ class SubmissionLog {
 public:
     static constexpr const char* FileName = "formhawk.db";
     // The schema version the program writes (PRAGMA user_version).
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     // One filled page.
     struct Page {
@@ -104,6 +104,23 @@ public:
     // Forgets what was taught on `host`; the number of fields forgotten, or
     // -1 when the record could not be changed.
     int forgetHost(const QString& host);
+
+    // A fact a listing needs that the record does not hold (a package
+    // identifier, an installer's SHA-256 ...), kept under the product's
+    // identity. `scope` tells apart facts of one name: the download address
+    // or the version they belong to; empty for the product's own.
+    struct ListingFact {
+        QString name;
+        QString scope;
+        QString value;
+        bool proposed = false; // Formhawk's proposal, not yet confirmed
+    };
+    // Every listing fact of the product now called `productName`, by name
+    // and scope.
+    QList<ListingFact> listingFacts(const QString& productName) const;
+    // Keeps `fact` in place of the one of the same name and scope; an empty
+    // value forgets it.
+    bool keepListingFact(const QString& productName, const ListingFact& fact);
 
 private:
     bool openAt(const QString& path);
