@@ -217,6 +217,7 @@ void TestFillReach::editors_data() {
         {"ckeditor4", "iframe.cke_wysiwyg_frame"},
         {"ckeditor5", ".ck-editor__editable"},
         {"quill", ".ql-editor"},
+        {"summernote", ".note-editable"},
         {"contenteditable", "#editor"},
     };
     for (const auto& [page, shown] : editors)
