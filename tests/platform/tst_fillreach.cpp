@@ -85,6 +85,22 @@ QString plainText(QString text) {
     return text.simplified();
 }
 
+// What `form-fields --explain` reads of the page.
+Snapshot snapshotOf(browsers::AnyBrowser& browser, const QString& id) {
+    auto document = browser.document(id);
+    document->setEvidenceWanted(true);
+    Snapshot snapshot;
+    bool read = false;
+    document->snapshot([&](Snapshot s) {
+        snapshot = std::move(s);
+        read = true;
+    });
+    if (!spinUntil([&] { return read; }))
+        qWarning("the page was not read");
+    document->close();
+    return snapshot;
+}
+
 struct FillOutcome {
     FillState state;
     QStringList notes;
@@ -186,16 +202,7 @@ void TestFillReach::shadowRoots() {
                                                "'data-value')); }")),
              QStringLiteral("false"));
 
-    auto document = m_browser.document(id);
-    document->setEvidenceWanted(true);
-    Snapshot snapshot;
-    bool read = false;
-    document->snapshot([&](Snapshot s) {
-        snapshot = std::move(s);
-        read = true;
-    });
-    QVERIFY(spinUntil([&] { return read; }));
-    document->close();
+    const Snapshot snapshot = snapshotOf(m_browser, id);
     QCOMPARE(snapshot.closedHosts, 1);
     const QString explained = explainDecisions(
         snapshot, decideFields(snapshot, fillTexts(productTexts(), QLocale::c()), recognition));
@@ -297,9 +304,14 @@ void TestFillReach::fieldsOutsideAnyForm() {
                           QStringLiteral("keywords=editor,text"),
                           QStringLiteral("DESCRIPTION=Line one\nLine two")}));
     QCOMPARE(fill.state.totalFilled, 5);
-    QCOMPARE(fill.notes, QStringList{QStringLiteral(
-                             "3 fields of this page are outside any form; the page will not send "
-                             "them")});
+    const QString outside =
+        QStringLiteral("3 fields of this page are outside any form; the page will not send them");
+    QCOMPARE(fill.notes, QStringList{outside});
+    // The explanation of the page says the same.
+    const Snapshot snapshot = snapshotOf(m_browser, id);
+    const QString explained = explainDecisions(
+        snapshot, decideFields(snapshot, fillTexts(productTexts(), QLocale::c()), recognition));
+    QVERIFY2(explained.endsWith(outside + QLatin1Char('\n')), qPrintable(explained));
     m_user->closePage(id);
 }
 
