@@ -692,10 +692,10 @@ QString writeFunction() {
       return false;
     }
   };
-  // Without an interface the page lets us reach (a page of its own, an
-  // editor that follows its region's changes, a page whose policy forbids
-  // the script), the region itself takes the text, as typed: paragraphs in
-  // an editor's region, lines in a plain one.
+  // Without an interface the page lets us reach (a region the page binds
+  // itself, an editor that follows its region's changes such as Quill, a
+  // page whose policy forbids the script), the region itself takes the
+  // text, as typed: paragraphs in an editor's region, lines in a plain one.
   const intoRegion = (region, value) => {
     const owner = region.ownerDocument;
     const paragraphs = owner !== document ||
@@ -721,9 +721,17 @@ QString writeFunction() {
     region.dispatchEvent(new InputEvent('input', { bubbles: true, composed: true,
                                                    inputType: 'insertText' }));
   };
+  // Only the region of an editor known to have such an interface is worth
+  // the script: a page whose policy forbids it may report each refusal.
+  const knownEditor = (region) => {
+    const frame = region.ownerDocument === document ? region
+                : region.ownerDocument.defaultView ? region.ownerDocument.defaultView.frameElement
+                : null;
+    return !!frame && frame.closest('.ck-editor, .tox-tinymce, .cke, .note-editor') !== null;
+  };
   const intoEditor = (area, value) => {
     const region = boundEditor(area);
-    if (region && !throughEditorApi(area, value))
+    if (region && !(knownEditor(region) && throughEditorApi(area, value)))
       intoRegion(region, value);
   };
   // An event the write fires may send the page elsewhere (a handler that
