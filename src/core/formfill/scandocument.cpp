@@ -193,6 +193,8 @@ void FillRun::readAgainLater() {
 }
 
 void FillRun::onGrowthSnapshot(const Snapshot& snapshot) {
+    if (m_done)
+        return;
     // A page gone, or another document in the window (the user sent the
     // form): what was written stands, and nothing more is.
     if (snapshot.status != Snapshot::Status::Ok ||
