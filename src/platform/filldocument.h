@@ -54,6 +54,12 @@ struct ElementSnapshot {
     int placeForm = -1;
     int placeInForm = -1;
     QList<OptionSnapshot> options{}; // a selection list's options, in order
+    // The same number for the same element in every snapshot of its
+    // document; 0: not known (the snapshot cannot tell fields apart).
+    int key = 0;
+    // It belongs to no form while the page has forms: the page will not
+    // send what it holds.
+    bool outsideForm = false;
 };
 
 struct Snapshot {
@@ -70,6 +76,12 @@ struct Snapshot {
     // Names the document read; a write into another one (the page was
     // reloaded or went elsewhere since) writes nothing.
     QString documentStamp{};
+    // The page can still change itself (it runs scripts): fields may
+    // appear after it is written.
+    bool mayGrow = false;
+    // Elements that may hold a closed shadow root: what is inside one
+    // cannot be read or written.
+    int closedHosts = 0;
 };
 
 // One write. The element is found again by `index` and must still have

@@ -7,6 +7,84 @@
 
 namespace pagescripts {
 
+namespace {
+
+// The fields (inputs, text areas, selection lists) and forms of the
+// document and of every open shadow root in it, at any depth, in document
+// order: what a shadow root holds comes right after its host. A closed
+// shadow root cannot be entered; `closedHosts` counts the defined custom
+// elements that show no open one (they may hold a closed one).
+QString reachScript() {
+    return QStringLiteral(R"JS(
+  const reachFields = (doc) => {
+    const fields = [], forms = [];
+    let closedHosts = 0;
+    const visit = (root) => {
+      const all = root.querySelectorAll('*');
+      for (let k = 0; k < all.length; k++) {
+        const e = all[k];
+        if (e instanceof HTMLInputElement || e instanceof HTMLTextAreaElement ||
+            e instanceof HTMLSelectElement)
+          fields.push(e);
+        else if (e instanceof HTMLFormElement)
+          forms.push(e);
+        const shadow = e.shadowRoot;
+        if (shadow)
+          visit(shadow);
+        else if (e.localName.indexOf('-') > 0 && e.matches(':defined'))
+          ++closedHosts;
+      }
+    };
+    visit(doc);
+    return { fields: fields, forms: forms, closedHosts: closedHosts };
+  };
+  // The editable region of a rich-text editor a page shows in place of a
+  // text area it hides (and writes into when the form is sent): an element
+  // in edit mode, or the body of a frame in edit mode, in one of the two
+  // elements either side of the text area.
+  const editableIn = (e) => {
+    const attribute = e.getAttribute('contenteditable');
+    if (attribute !== null && attribute !== 'false' && e.isContentEditable)
+      return e;
+    const frames = e instanceof HTMLIFrameElement ? [e] : [];
+    if (frames.length === 0) {
+      const inner = e.querySelector('[contenteditable]:not([contenteditable="false"]), iframe');
+      if (!inner)
+        return null;
+      if (!(inner instanceof HTMLIFrameElement))
+        return inner.isContentEditable ? inner : null;
+      frames.push(inner);
+    }
+    try {
+      const body = frames[0].contentDocument ? frames[0].contentDocument.body : null;
+      return body && body.isContentEditable ? body : null;
+    } catch (err) {
+      return null;
+    }
+  };
+  const hiddenArea = (area) =>
+    area.getClientRects().length === 0 || getComputedStyle(area).visibility === 'hidden';
+  const boundEditor = (area) => {
+    if (!(area instanceof HTMLTextAreaElement) || !hiddenArea(area))
+      return null;
+    for (const step of ['nextElementSibling', 'previousElementSibling']) {
+      let s = area[step];
+      for (let k = 0; s && k < 2; s = s[step]) {
+        if (s.localName === 'script' || s.localName === 'style' || s.localName === 'link')
+          continue;
+        ++k;
+        const found = editableIn(s);
+        if (found)
+          return found;
+      }
+    }
+    return null;
+  };
+)JS");
+}
+
+} // namespace
+
 QString isolatedWorldName() {
     return QStringLiteral("formhawk-fill");
 }
@@ -14,7 +92,7 @@ QString isolatedWorldName() {
 // Runs with `this` unbound, in a world that shares the page's DOM but none
 // of its scripts, so the page cannot replace what is called here.
 QString snapshotFunction() {
-    return QStringLiteral(R"JS(function (payload) {
+    return QStringLiteral("function (payload) {") + reachScript() + QStringLiteral(R"JS(
   const doc = document;
   if (!doc || !(doc.documentElement instanceof HTMLElement))
     return JSON.stringify({ html: false, contentType: doc ? String(doc.contentType) : '' });
@@ -25,9 +103,9 @@ QString snapshotFunction() {
     evidence = false;
   }
   const textTypes = new Set(['text', 'search', 'url', 'tel', 'email', 'password', 'number']);
-  // The form elements of `document.all`, in the same order, found without
-  // touching (and wrapping for this world) every other element.
-  const fields = doc.querySelectorAll('input, textarea, select');
+  // The form elements of the document and its open shadow roots, in order.
+  const reach = reachFields(doc);
+  const fields = reach.fields;
   const n = fields.length;
   const items = [];
   // This world lives as long as its document: the stamp it keeps tells the
@@ -38,18 +116,37 @@ QString snapshotFunction() {
   // Each field's form (its position among the document's forms, -1 for
   // none) and its place among that form's fields, by which the write finds
   // it again when fields were put in before it.
+  // The third number of a place is the element's key: the same for the
+  // same element for as long as the document lives, so that a later
+  // snapshot tells the fields that appeared since from those read before.
   const places = [];
   const formOrder = new Map();
-  for (let f = 0; f < doc.forms.length; f++)
-    formOrder.set(doc.forms[f], f);
+  for (let f = 0; f < reach.forms.length; f++)
+    formOrder.set(reach.forms[f], f);
   const counts = new Map();
+  const keys = globalThis.formhawkKeys ?? (globalThis.formhawkKeys = new WeakMap());
+  const keyOf = (e) => {
+    let key = keys.get(e);
+    if (key === undefined) {
+      key = globalThis.formhawkNextKey = (globalThis.formhawkNextKey ?? 0) + 1;
+      keys.set(e, key);
+    }
+    return key;
+  };
   const placeOf = (e) => {
     const owner = e.form;
     const form = owner ? formOrder.get(owner) ?? -1 : -1;
     const place = counts.get(form) ?? 0;
     counts.set(form, place + 1);
-    places.push([form, place]);
+    places.push([form, place, keyOf(e)]);
   };
+  // Whether the page can still change itself: it runs scripts, or has
+  // handlers written into its elements.
+  const grows = doc.scripts.length > 0 ||
+                doc.querySelector('[onchange], [oninput], [onclick], [onkeyup], [onblur]') !== null;
+  const result = (items) => JSON.stringify({ html: true, stamp: stamp, items: items, places: places,
+                                             forms: reach.forms.length, grows: grows,
+                                             closedHosts: reach.closedHosts });
   if (!evidence) {
     for (let i = 0; i < n; i++) {
       const e = fields[i];
@@ -71,7 +168,7 @@ QString snapshotFunction() {
         item.push(locked);
       items.push(item);
     }
-    return JSON.stringify({ html: true, stamp: stamp, items: items, places: places });
+    return result(items);
   }
 
   // What a person reads about each element. Every text has its blanks
@@ -157,9 +254,7 @@ QString snapshotFunction() {
     const known = labelsFor.get(key);
     labelsFor.set(key, known ? known + ' | ' + text : text);
   }
-  const formIndex = new Map();
-  for (let f = 0; f < doc.forms.length; f++)
-    formIndex.set(doc.forms[f], f);
+  const formIndex = formOrder;
   // The nearest table cell, definition, label and fieldset around the
   // element being read, found in one walk up, and whether a disabled
   // fieldset disables it (all but what the fieldset's first legend holds).
@@ -454,8 +549,10 @@ QString snapshotFunction() {
         aria = aria ? aria + ' | ' + text : text;
     }
     const maxLength = kind === 2 ? -1 : e.maxLength;
+    // A text area an editor shows in its place is seen through the editor.
+    const seen = visibleOf(e) || (kind === 1 && boundEditor(e) !== null);
     const flags = (kind !== 2 && e.readOnly ? 1 : 0) | (e.disabled || setDisables ? 2 : 0) |
-                  (visibleOf(e) ? 4 : 0) | (kind === 2 && e.multiple ? 8 : 0);
+                  (seen ? 4 : 0) | (kind === 2 && e.multiple ? 8 : 0);
     const value = type === 'password' ? '' : String(e.value).slice(0, 2000);
     const owner = e.form;
     const form = owner ? formIndex.get(owner) ?? -1 : -1;
@@ -466,7 +563,7 @@ QString snapshotFunction() {
                 clean(completeAttr, 100), maxLength >= 0 ? maxLength : -1,
                 flags, value, form, kind === 2 ? optionsOf(e) : []]);
   }
-  return JSON.stringify({ html: true, stamp: stamp, items: items, places: places });
+  return result(items);
 })JS");
 }
 
@@ -483,7 +580,7 @@ QString writeFunction() {
     // the engine has compiled anything of it: plain indexed loops, the
     // setter chosen by the element's class, and no arrays made per field
     // keep that first run short.
-    return QStringLiteral(R"JS(function (payload) {
+    return QStringLiteral("function (payload) {") + reachScript() + QStringLiteral(R"JS(
   const request = JSON.parse(payload);
   const items = Array.isArray(request) ? request : request.items;
   const stamp = Array.isArray(request) ? '' : request.stamp;
@@ -491,7 +588,8 @@ QString writeFunction() {
   // the page went elsewhere, since.
   if (stamp && globalThis.formhawkDocumentStamp !== stamp)
     return JSON.stringify({ left: String(location.href), codes: [] });
-  const fields = document.querySelectorAll('input, textarea, select');
+  const reach = reachFields(document);
+  const fields = reach.fields;
   const inputSet = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
   const textAreaSet = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
   const selectSet = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;
@@ -508,8 +606,8 @@ QString writeFunction() {
     if (byPlace === null) {
       byPlace = new Map();
       const formOrder = new Map();
-      for (let f = 0; f < document.forms.length; f++)
-        formOrder.set(document.forms[f], f);
+      for (let f = 0; f < reach.forms.length; f++)
+        formOrder.set(reach.forms[f], f);
       const counts = new Map();
       for (let i = 0; i < fields.length; i++) {
         const e = fields[i];
@@ -525,6 +623,116 @@ QString writeFunction() {
     }
     const e = byPlace.get(form + ':' + place);
     return e && e.tagName === tag && (e.getAttribute('name') ?? '') === name ? e : null;
+  };
+  // A text area an editor shows in its place gets the value in the editor
+  // too, or the editor would put back its own content when the form is
+  // sent. The editor's own interface is asked first, from the page's world
+  // where it lives: a script element of constant text, beside the text
+  // area, that takes the value from its own attribute and goes at once.
+  const pageSide = function () {
+    const me = document.currentScript;
+    if (!me)
+      return;
+    const area = me.previousElementSibling;
+    const value = me.getAttribute('data-value') ?? '';
+    const escape = (line) => line.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+    const html = value.split(/\r\n|\r|\n/)
+                      .map((line) => '<p>' + (line === '' ? '&nbsp;' : escape(line)) + '</p>')
+                      .join('');
+    let taken = '';
+    try {
+      const tiny = window.tinymce;
+      if (tiny && typeof tiny.get === 'function')
+        for (const editor of tiny.get())
+          if (!taken && editor.getElement && editor.getElement() === area) {
+            editor.setContent(html);
+            editor.save();
+            taken = 'tinymce';
+          }
+      const ck4 = window.CKEDITOR;
+      if (!taken && ck4 && ck4.instances)
+        for (const name of Object.keys(ck4.instances)) {
+          const editor = ck4.instances[name];
+          if (!taken && editor.element && editor.element.$ === area) {
+            editor.setData(html);
+            editor.updateElement();
+            taken = 'ckeditor4';
+          }
+        }
+      if (!taken)
+        for (const editable of document.querySelectorAll('.ck-editor__editable')) {
+          const editor = editable.ckeditorInstance;
+          if (!taken && editor && editor.sourceElement === area) {
+            editor.setData(html);
+            if (typeof editor.updateSourceElement === 'function')
+              editor.updateSourceElement();
+            taken = 'ckeditor5';
+          }
+        }
+      const jq = window.jQuery;
+      if (!taken && jq && jq.fn && jq.fn.summernote && jq(area).data('summernote')) {
+        jq(area).summernote('code', html);
+        taken = 'summernote';
+      }
+    } catch (err) {
+      taken = '';
+    }
+    me.setAttribute('data-taken', taken);
+  };
+  const throughEditorApi = (area, value) => {
+    try {
+      const script = area.ownerDocument.createElement('script');
+      script.setAttribute('data-value', value);
+      script.textContent = '(' + pageSide.toString() + ')();';
+      area.after(script);
+      const taken = script.getAttribute('data-taken');
+      script.remove();
+      return !!taken;
+    } catch (err) {
+      return false;
+    }
+  };
+  // Without an interface the page lets us reach (a region the page binds
+  // itself, an editor that follows its region's changes such as Quill, a
+  // page whose policy forbids the script), the region itself takes the
+  // text, as typed: paragraphs in an editor's region, lines in a plain one.
+  const intoRegion = (region, value) => {
+    const owner = region.ownerDocument;
+    const paragraphs = owner !== document ||
+        /(^|\s)(ql-editor|ck-content|note-editable|mce-content-body|cke_editable)(\s|$)/
+            .test(region.className);
+    while (region.firstChild)
+      region.removeChild(region.firstChild);
+    const lines = value.split(/\r\n|\r|\n/);
+    for (let l = 0; l < lines.length; l++) {
+      if (paragraphs) {
+        const p = owner.createElement('p');
+        if (lines[l] === '')
+          p.appendChild(owner.createElement('br'));
+        else
+          p.textContent = lines[l];
+        region.appendChild(p);
+      } else {
+        if (l > 0)
+          region.appendChild(owner.createElement('br'));
+        region.appendChild(owner.createTextNode(lines[l]));
+      }
+    }
+    region.dispatchEvent(new InputEvent('input', { bubbles: true, composed: true,
+                                                   inputType: 'insertText' }));
+  };
+  // Only the region of an editor known to have such an interface is worth
+  // the script: a page whose policy forbids it may report each refusal.
+  const knownEditor = (region) => {
+    const frame = region.ownerDocument === document ? region
+                : region.ownerDocument.defaultView ? region.ownerDocument.defaultView.frameElement
+                : null;
+    return !!frame && frame.closest('.ck-editor, .tox-tinymce, .cke, .note-editor') !== null;
+  };
+  const intoEditor = (area, value) => {
+    const region = boundEditor(area);
+    if (region && !(knownEditor(region) && throughEditorApi(area, value)))
+      intoRegion(region, value);
   };
   // An event the write fires may send the page elsewhere (a handler that
   // sets location.href, a form submitted on change): what follows would be
@@ -619,6 +827,8 @@ QString writeFunction() {
       const before = e.value;
       set.call(e, value);
       announce(e);
+      if (set === textAreaSet)
+        intoEditor(e, value);
       // A field that ends up empty did not take the value (a number field
       // given text, or a page that cleared it): it gets back what it held.
       if (!isSelect && value.trim() !== '' && e.value === '') {
@@ -642,13 +852,10 @@ QString writeFunction() {
 }
 
 QString formValuesFunction() {
-    return QStringLiteral(R"JS(function () {
+    return QStringLiteral("function () {") + reachScript() + QStringLiteral(R"JS(
   const out = [];
-  for (const e of document.all) {
-    if (e instanceof HTMLInputElement || e instanceof HTMLTextAreaElement ||
-        e instanceof HTMLSelectElement)
-      out.push([e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', e.value]);
-  }
+  for (const e of reachFields(document).fields)
+    out.push([e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', e.value]);
   return JSON.stringify(out);
 })JS");
 }
@@ -737,6 +944,9 @@ formfill::Snapshot parseSnapshot(const QString& json) {
     s.documentStamp = o.value(QStringLiteral("stamp")).toString();
     const QJsonArray items = o.value(QStringLiteral("items")).toArray();
     const QJsonArray places = o.value(QStringLiteral("places")).toArray();
+    const int forms = std::max(0, wholeNumber(o.value(QStringLiteral("forms")), 0));
+    s.mayGrow = o.value(QStringLiteral("grows")).toBool();
+    s.closedHosts = std::max(0, wholeNumber(o.value(QStringLiteral("closedHosts")), 0));
     s.elements.reserve(items.size());
     for (const QJsonValue& v : items) {
         const QJsonArray a = v.toArray();
@@ -756,10 +966,13 @@ formfill::Snapshot parseSnapshot(const QString& json) {
             e.disabled = locked > 0 && (locked & FlagDisabled) != 0;
         }
         const QJsonArray place = places.at(s.elements.size()).toArray();
-        if (place.size() == 2) {
+        if (place.size() >= 2) {
             e.placeForm = std::max(-1, wholeNumber(place.at(0), -1));
             e.placeInForm = std::max(-1, wholeNumber(place.at(1), -1));
+            e.outsideForm = forms > 0 && e.placeForm == -1 && e.placeInForm >= 0;
         }
+        if (place.size() >= 3)
+            e.key = std::max(0, wholeNumber(place.at(2), 0));
         s.elements.append(std::move(e));
     }
     return s;

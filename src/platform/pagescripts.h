@@ -12,11 +12,17 @@ namespace pagescripts {
 
 // Takes one argument, snapshotArgument(), and returns a JSON text
 // {"html": bool, "stamp": text, "items": [[index, tag, name, type,
-// textEdit], ...], "places": [[form, place], ...]}: the stamp names the
+// textEdit], ...], "places": [[form, place, key], ...], "forms": n,
+// "grows": bool, "closedHosts": n}: the stamp names the
 // document read (see writeFunction), places give each item's form
-// (-1: none) and its place among that form's fields. The items list the inputs, text areas and
-// selection lists of the document's `all` collection in order; `index` counts the document's input,
-// textarea and select elements, as the write function finds them. With evidence each item goes on
+// (-1: none), its place among that form's fields and its key (the same
+// number for the same element in each snapshot of the document); forms
+// counts the forms, grows says whether the page runs scripts, closedHosts
+// counts the elements that may hold a closed shadow root. The items list
+// the inputs, text areas and selection lists of the document and of its
+// open shadow roots at any depth, in document order (a shadow root's right
+// after its host); `index` counts them as the write function finds them.
+// A text area hidden behind a rich-text editor counts as visible. With evidence each item goes on
 // with [id, labels, ariaLabel, title, placeholder, caption, legend, after, autocomplete, maxLength,
 // flags, value, form, options]: flags 1 read-only, 2 disabled, 4 visible, 8 multiple; options
 // [[value, text, selected, disabled], ...] (see ElementSnapshot).
@@ -33,13 +39,17 @@ QString snapshotArgument(bool evidence);
 // or a field that came out empty (given back what it held); 5 not written
 // because the page left. `values` (or null), for a list, chooses exactly
 // those options. An element no longer at `index` is looked for by its tag,
-// NAME, form and place in that form. When the page leaves (the document is
+// NAME, form and place in that form. A text area a rich-text editor shows in
+// its place (TinyMCE, CKEditor 4 and 5, Summernote through their own
+// interfaces; Quill and a region the page binds itself through the region)
+// gets the value in the editor too. When the page leaves (the document is
 // not the one of `stamp`, or a write sends it elsewhere) the codes come as
 // {left: address, codes: [...]}, one code per item it came to.
 QString writeFunction();
 
 // Returns a JSON text [[tag, name, type, value], ...] with the current value
-// of every input, text area and selection list of the document, in order.
+// of every input, text area and selection list of the document and its open
+// shadow roots, in order.
 QString formValuesFunction();
 
 // The name of the isolated world the functions run in.

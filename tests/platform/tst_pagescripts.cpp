@@ -23,6 +23,8 @@ private slots:
     void writeArgument();
     void readWrite_data();
     void readWrite();
+    void readPlaces_data();
+    void readPlaces();
 };
 
 // Every piece of evidence lands in its own field.
@@ -189,6 +191,56 @@ void TestPageScripts::readWrite() {
     QVERIFY(r.ok);
     QCOMPARE(r.outcomes, outcomes);
     QCOMPARE(r.leftFor, leftFor);
+}
+
+// Each field's place, key and whether it is outside any form; what the page
+// says of itself. Numbers out of range read as unknown.
+void TestPageScripts::readPlaces_data() {
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QList<bool>>("outside");
+    QTest::addColumn<bool>("mayGrow");
+    QTest::addColumn<int>("closedHosts");
+    const QString items =
+        QStringLiteral(R"("items":[[0,"INPUT","a","",true],[1,"INPUT","b","",true]])");
+    QTest::newRow("in a form and outside")
+        << QStringLiteral(R"({"html":true,%1,"places":[[0,0,7],[-1,0,9]],"forms":1,)"
+                          R"("grows":true,"closedHosts":2})")
+               .arg(items)
+        << QList<int>{7, 9} << QList<bool>{false, true} << true << 2;
+    QTest::newRow("a page without forms")
+        << QStringLiteral(R"({"html":true,%1,"places":[[-1,0,1],[-1,1,2]],"forms":0,)"
+                          R"("grows":false})")
+               .arg(items)
+        << QList<int>{1, 2} << QList<bool>{false, false} << false << 0;
+    QTest::newRow("places without keys")
+        << QStringLiteral(R"({"html":true,%1,"places":[[-1,0],[0,0]],"forms":1})").arg(items)
+        << QList<int>{0, 0} << QList<bool>{true, false} << false << 0;
+    QTest::newRow("odd numbers")
+        << QStringLiteral(R"({"html":true,%1,"places":[[-1,-5,-3],[0,0,1.5]],"forms":"x",)"
+                          R"("closedHosts":-4})")
+               .arg(items)
+        << QList<int>{0, 0} << QList<bool>{false, false} << false << 0;
+}
+
+void TestPageScripts::readPlaces() {
+    QFETCH(QString, json);
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<bool>, outside);
+    QFETCH(bool, mayGrow);
+    QFETCH(int, closedHosts);
+    const Snapshot s = pagescripts::parseSnapshot(json);
+    QCOMPARE(s.elements.size(), keys.size());
+    QList<int> readKeys;
+    QList<bool> readOutside;
+    for (const ElementSnapshot& e : s.elements) {
+        readKeys << e.key;
+        readOutside << e.outsideForm;
+    }
+    QCOMPARE(readKeys, keys);
+    QCOMPARE(readOutside, outside);
+    QCOMPARE(s.mayGrow, mayGrow);
+    QCOMPARE(s.closedHosts, closedHosts);
 }
 
 QTEST_GUILESS_MAIN(TestPageScripts)

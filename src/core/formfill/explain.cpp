@@ -1,5 +1,7 @@
 #include "core/formfill/explain.h"
 
+#include "core/formfill/scandocument.h"
+
 namespace formfill {
 namespace {
 
@@ -62,6 +64,15 @@ QString explainDecisions(const Snapshot& snapshot, const QList<FieldDecision>& d
         line += QStringLiteral(": ") + what(d, e);
         out += line + QLatin1Char('\n');
     }
+    int outside = 0;
+    for (const FieldDecision& d : decisions)
+        if (d.write && d.counted && d.element >= 0 && d.element < snapshot.elements.size() &&
+            snapshot.elements[d.element].outsideForm)
+            ++outside;
+    if (outside > 0)
+        out += outsideFormMessage(outside) + QLatin1Char('\n');
+    if (snapshot.closedHosts > 0)
+        out += closedShadowRootsMessage(snapshot.closedHosts) + QLatin1Char('\n');
     return out;
 }
 

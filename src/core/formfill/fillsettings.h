@@ -18,6 +18,11 @@ struct FillSettings {
     bool useTaughtFields = true;
     // What the user taught the forms of each site; none: nothing taught.
     std::shared_ptr<const TaughtForms> taught{};
+    // After a page is written, how long fields that appear on it are still
+    // filled (a choice that reveals more fields), and how often the page is
+    // read again meanwhile; 0 ms: not watched.
+    int growthWatchMs = 2000;
+    int growthPollMs = 250;
 };
 
 // Flags are on exactly when their value is "1"; a missing or empty value

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <utility>
 
 namespace formfill {
 
@@ -26,6 +28,23 @@ int leftAloneCount(const QList<FieldDecision>& decisions) {
             d.reason != emptyInRecordReason())
             ++n;
     return n;
+}
+
+QList<PlannedWrite> growthWrites(const Snapshot& later, const QList<FieldDecision>& decisions,
+                                 QSet<int>& handled, QList<bool>* outside) {
+    QList<PlannedWrite> plan;
+    for (const FieldDecision& d : decisions) {
+        if (!d.write || d.element < 0 || d.element >= later.elements.size())
+            continue;
+        const ElementSnapshot& e = later.elements[d.element];
+        if (e.key <= 0 || handled.contains(e.key))
+            continue;
+        handled.insert(e.key);
+        plan.append({d.item, d.kind, d.counted});
+        if (outside)
+            outside->append(e.outsideForm);
+    }
+    return plan;
 }
 
 FillRun::FillRun(QList<FillWindow> windows, EditorTexts texts, FillSettings settings,
@@ -105,16 +124,86 @@ void FillRun::onSnapshot(const Snapshot& snapshot) {
     case Snapshot::Status::Ok:
         break;
     }
-    const TaughtFields taught =
-        usesTaughtFields() ? m_settings.taught->taughtFields(m_windows[m_current].address, snapshot)
-                           : TaughtFields{};
-    const QList<FieldDecision> decisions =
-        decideFields(snapshot, m_texts, m_settings.recognition, taught);
+    const QList<FieldDecision> decisions = decide(snapshot);
     m_plan = planWrites(decisions);
+    m_planOutside.clear();
+    m_handled.clear();
+    m_mayGrow = snapshot.mayGrow;
+    m_watching = false;
+    m_documentStamp = snapshot.documentStamp;
+    m_documentOutside = 0;
+    for (const FieldDecision& d : decisions) {
+        if (!d.write)
+            continue;
+        const bool known = d.element >= 0 && d.element < snapshot.elements.size();
+        m_planOutside.append(known && snapshot.elements[d.element].outsideForm);
+        if (known && snapshot.elements[d.element].key > 0)
+            m_handled.insert(snapshot.elements[d.element].key);
+        else
+            m_mayGrow = false; // fields it cannot tell apart are not watched for
+    }
     if (const int leftAlone = leftAloneCount(decisions)) {
         m_state.totalLeftAlone += leftAlone;
         emit fieldsLeftAlone(m_state.totalLeftAlone);
     }
+    m_planPos = 0;
+    sendNextBatch();
+}
+
+QList<FieldDecision> FillRun::decide(const Snapshot& snapshot) const {
+    const TaughtFields taught =
+        usesTaughtFields() ? m_settings.taught->taughtFields(m_windows[m_current].address, snapshot)
+                           : TaughtFields{};
+    return decideFields(snapshot, m_texts, m_settings.recognition, taught);
+}
+
+// A page that runs scripts may add fields once written (a choice that
+// reveals the version and download fields): it is read again for a short
+// while, and what appeared is written once. The watch has a fixed end, so
+// a page that keeps adding fields does not keep the fill running.
+void FillRun::planWritten() {
+    if (!m_watching) {
+        if (!m_mayGrow || m_settings.growthWatchMs <= 0) {
+            endWindow();
+            return;
+        }
+        m_watching = true;
+        m_watchClock.start();
+    }
+    if (m_watchClock.elapsed() >= m_settings.growthWatchMs) {
+        endWindow();
+        return;
+    }
+    readAgainLater();
+}
+
+void FillRun::readAgainLater() {
+    const qint64 left = m_settings.growthWatchMs - m_watchClock.elapsed();
+    const int wait = int(std::clamp<qint64>(left, 0, std::max(1, m_settings.growthPollMs)));
+    const int listIndex = m_current;
+    QTimer::singleShot(wait, this, [this, listIndex] {
+        if (m_done || listIndex != m_current)
+            return;
+        QPointer<FillRun> self(this);
+        m_windows[m_current].document->snapshot([self](Snapshot snapshot) {
+            if (self)
+                self->onGrowthSnapshot(snapshot);
+        });
+    });
+}
+
+void FillRun::onGrowthSnapshot(const Snapshot& snapshot) {
+    if (m_done)
+        return;
+    // A page gone, or another document in the window (the user sent the
+    // form): what was written stands, and nothing more is.
+    if (snapshot.status != Snapshot::Status::Ok ||
+        (!m_documentStamp.isEmpty() && snapshot.documentStamp != m_documentStamp)) {
+        endWindow();
+        return;
+    }
+    m_planOutside.clear();
+    m_plan = growthWrites(snapshot, decide(snapshot), m_handled, &m_planOutside);
     m_planPos = 0;
     sendNextBatch();
 }
@@ -124,7 +213,7 @@ void FillRun::onSnapshot(const Snapshot& snapshot) {
 // the page goes on depends on that field being the first one written.
 void FillRun::sendNextBatch() {
     if (m_planPos >= m_plan.size()) {
-        endWindow();
+        planWritten();
         return;
     }
     int end = int(m_plan.size());
@@ -194,6 +283,8 @@ void FillRun::onWritten(int first, int count, const WriteResult& result) {
         if (result.outcomes[k] != WriteOutcome::Written)
             continue;
         writeFieldValue(w);
+        if (first + k < m_planOutside.size() && m_planOutside[first + k])
+            ++m_documentOutside;
         if (w.kind == FieldKind::PadFile && m_settings.skipAfterPadFile) {
             m_state.padFirstInDocument = m_state.documentFilled == 1;
             if (m_state.padFirstInDocument) {
@@ -215,6 +306,7 @@ void FillRun::onWritten(int first, int count, const WriteResult& result) {
 }
 
 void FillRun::forgetWindowFields() {
+    m_documentOutside = 0;
     if (m_state.documentFilled == 0)
         return;
     m_state.totalFilled -= m_state.documentFilled;
@@ -234,6 +326,11 @@ void FillRun::endWindow() {
         w.document->close();
     if (m_state.padFirstInDocument)
         m_state.anyPadSkipped = true;
+    if (m_documentOutside > 0) {
+        m_notes.append(outsideFormMessage(std::exchange(m_documentOutside, 0)));
+        emit noted(m_notes.constLast());
+    }
+    m_watching = false;
     if (m_state.firstFilledWindow == -1 && m_state.totalFilled > 0)
         m_state.firstFilledWindow = w.position;
     ++m_state.windowsProcessed;
@@ -272,6 +369,22 @@ QString pageLeftMessage(const QString& address, int written) {
 QString fieldsMovedMessage(int moved) {
     return moved == 1 ? QStringLiteral("1 field moved before it could be written")
                       : QStringLiteral("%1 fields moved before they could be written").arg(moved);
+}
+
+QString outsideFormMessage(int fields) {
+    return fields == 1 ? QStringLiteral("1 field of this page is outside any form; the page will "
+                                        "not send it")
+                       : QStringLiteral("%1 fields of this page are outside any form; the page "
+                                        "will not send them")
+                             .arg(fields);
+}
+
+QString closedShadowRootsMessage(int hosts) {
+    return hosts == 1 ? QStringLiteral("1 element of this page may hold a closed shadow root; "
+                                       "fields inside it cannot be reached")
+                      : QStringLiteral("%1 elements of this page may hold closed shadow roots; "
+                                       "fields inside them cannot be reached")
+                            .arg(hosts);
 }
 
 QString padSkippedMessage() {

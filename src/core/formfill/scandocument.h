@@ -9,7 +9,9 @@
 #include "core/formfill/fillsettings.h"
 #include "platform/filldocument.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QSet>
 
 namespace formfill {
 
@@ -65,6 +67,14 @@ QList<PlannedWrite> planWrites(const QList<FieldDecision>& decisions);
 // reason.
 int leftAloneCount(const QList<FieldDecision>& decisions);
 
+// The writes of a later snapshot of a page already written: those of the
+// fields that appeared since (whose key is not in `handled`), in document
+// order; `handled` takes their keys, so that each is written once. A field
+// without a key is never written again. `outside` gets, for each write,
+// whether its field is outside any form.
+QList<PlannedWrite> growthWrites(const Snapshot& later, const QList<FieldDecision>& decisions,
+                                 QSet<int>& handled, QList<bool>* outside = nullptr);
+
 class FillRun : public QObject {
     Q_OBJECT
 public:
@@ -118,6 +128,12 @@ private:
     void nextWindow();
     void scanDocument(int listIndex);
     void onSnapshot(const Snapshot& snapshot);
+    QList<FieldDecision> decide(const Snapshot& snapshot) const;
+    // The plan is written: the window ends, or is read again while fields
+    // may still appear on it.
+    void planWritten();
+    void readAgainLater();
+    void onGrowthSnapshot(const Snapshot& snapshot);
     void sendNextBatch();
     void onWritten(int first, int count, const WriteResult& result);
     void writeFieldValue(const PlannedWrite& write);
@@ -137,8 +153,17 @@ private:
     QList<PageLeft> m_left;
     int m_current = -1;
     QList<PlannedWrite> m_plan;
+    QList<bool> m_planOutside; // per planned write: its field is outside any form
     int m_planPos = 0;
     bool m_done = false;
+    // The fields of the current window planned for writing, by key, and
+    // whether (and since when) the window is watched for new ones.
+    QSet<int> m_handled;
+    bool m_mayGrow = false;
+    bool m_watching = false;
+    QElapsedTimer m_watchClock;
+    QString m_documentStamp;
+    int m_documentOutside = 0; // counted fields written outside any form
 };
 
 // The messages of the Fill command.
@@ -152,5 +177,10 @@ QString padSkippedMessage();
 QString pageLeftMessage(const QString& address, int written);
 // "12 fields moved before they could be written".
 QString fieldsMovedMessage(int moved);
+// "6 fields of this page are outside any form; the page will not send them".
+QString outsideFormMessage(int fields);
+// What `form-fields --explain` says of elements that may hold a closed
+// shadow root.
+QString closedShadowRootsMessage(int hosts);
 
 } // namespace formfill

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <QTimer>
+#include <functional>
 
 struct MemoryElement {
     QString tag;
@@ -23,6 +24,8 @@ struct MemoryElement {
     bool refuseValue = false; // the element does not take the value and keeps its own
     bool replaced = false;    // the page swapped the element after the snapshot
     bool readOnly = false;
+    int key = 0;              // the same in every snapshot; 0: not known
+    bool outsideForm = false; // in no form of a page that has forms
 };
 
 class MemoryDocument final : public formfill::FillDocument {
@@ -34,9 +37,13 @@ public:
 
     void snapshot(std::function<void(formfill::Snapshot)> done) override {
         ++snapshots;
+        if (changeBeforeSnapshot)
+            changeBeforeSnapshot(*this, snapshots);
         evidenceAsked << evidenceWanted();
         formfill::Snapshot s;
         s.status = m_status;
+        s.mayGrow = mayGrow;
+        s.documentStamp = stamp;
         if (m_status != formfill::Snapshot::Status::Ok)
             s.error = QStringLiteral("cannot read");
         else
@@ -49,6 +56,8 @@ public:
                 e.textEdit = elements[i].textEdit;
                 e.readOnly = elements[i].readOnly;
                 e.value = elements[i].value;
+                e.key = elements[i].key;
+                e.outsideForm = elements[i].outsideForm;
                 s.elements.append(e);
             }
         QTimer::singleShot(0, [done, s] { done(s); });
@@ -98,6 +107,11 @@ public:
     QList<bool> evidenceAsked; // evidenceWanted() at each snapshot
     QList<int> batches;
     int closes = 0;
+    // The page runs scripts; what it changes before each snapshot (the
+    // first is 1); the document it shows.
+    bool mayGrow = false;
+    std::function<void(MemoryDocument&, int snapshot)> changeBeforeSnapshot;
+    QString stamp = QStringLiteral("first");
 
 private:
     formfill::Snapshot::Status m_status;

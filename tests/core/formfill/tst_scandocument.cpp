@@ -74,6 +74,10 @@ private slots:
     void constantRoundTrips();
     void recognitionAndLeftAlone_data();
     void recognitionAndLeftAlone();
+    void fieldsThatAppear_data();
+    void fieldsThatAppear();
+    void fieldsOutsideAnyForm_data();
+    void fieldsOutsideAnyForm();
 };
 
 void TestScanDocument::onePage_data() {
@@ -296,6 +300,148 @@ void TestScanDocument::recognitionAndLeftAlone() {
     QCOMPARE(run.state().totalLeftAlone, 1);
     QCOMPARE(leftAlone.size(), 1);
     QCOMPARE(leftAlone.first().first().toInt(), 1);
+}
+
+namespace {
+
+MemoryElement keyed(MemoryElement e, int key, bool outsideForm = false) {
+    e.key = key;
+    e.outsideForm = outsideForm;
+    return e;
+}
+
+// What a page does before its later snapshots.
+enum class Growth {
+    OneField,      // an e-mail field appears once
+    UserChange,    // the same, and the user changes the name meanwhile
+    Forever,       // an e-mail field appears before every snapshot
+    OtherDocument, // the window shows another document with an e-mail field
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Growth)
+
+// After the write a page that runs scripts is read again for a while: a
+// field that appeared is written once, a field written before is never
+// written again, and a page that keeps adding fields ends the watch all
+// the same. Pages without scripts, or whose fields cannot be told apart,
+// are read once.
+void TestScanDocument::fieldsThatAppear_data() {
+    QTest::addColumn<bool>("mayGrow");
+    QTest::addColumn<int>("firstKey"); // of the name field
+    QTest::addColumn<Growth>("growth");
+    QTest::addColumn<QStringList>("expectedValues");
+    QTest::addColumn<int>("filled");
+    QTest::addColumn<bool>("readAgain");
+
+    const QString name = QStringLiteral("Hawk Editor");
+    const QString email = QStringLiteral("ada@example.com");
+    QTest::newRow("a field that appears is written once")
+        << true << 1 << Growth::OneField << QStringList{name, email} << 2 << true;
+    QTest::newRow("what the user changed since stays")
+        << true << 1 << Growth::UserChange << QStringList{QStringLiteral("mine"), email} << 2
+        << true;
+    QTest::newRow("a page without scripts is read once")
+        << false << 1 << Growth::OneField << QStringList{name} << 1 << false;
+    QTest::newRow("fields without keys are read once")
+        << true << 0 << Growth::OneField << QStringList{name} << 1 << false;
+    QTest::newRow("another document is not written")
+        << true << 1 << Growth::OtherDocument << QStringList{name, QString()} << 1 << true;
+    QTest::newRow("a page that adds fields for ever")
+        << true << 1 << Growth::Forever << QStringList{} << -1 << true;
+}
+
+void TestScanDocument::fieldsThatAppear() {
+    QFETCH(bool, mayGrow);
+    QFETCH(int, firstKey);
+    QFETCH(Growth, growth);
+    QFETCH(QStringList, expectedValues);
+    QFETCH(int, filled);
+    QFETCH(bool, readAgain);
+    auto doc = std::make_shared<MemoryDocument>(
+        QList<MemoryElement>{keyed(input("program_name"), firstKey)});
+    doc->mayGrow = mayGrow;
+    doc->changeBeforeSnapshot = [growth, firstKey](MemoryDocument& page, int snapshot) {
+        if (snapshot == 1)
+            return;
+        const int key = firstKey == 0 ? 0 : snapshot;
+        switch (growth) {
+        case Growth::UserChange:
+            page.elements[0].value = QStringLiteral("mine");
+            [[fallthrough]];
+        case Growth::OneField:
+            if (snapshot == 2)
+                page.elements.append(keyed(input("email"), key));
+            break;
+        case Growth::Forever:
+            page.elements.append(keyed(input("email"), key));
+            break;
+        case Growth::OtherDocument:
+            page.stamp = QStringLiteral("second");
+            if (snapshot == 2)
+                page.elements.append(keyed(input("email"), key));
+            break;
+        }
+    };
+    FillSettings settings;
+    settings.recognition = Recognition::Names;
+    settings.growthWatchMs = 200;
+    settings.growthPollMs = 20;
+    const Outcome o = runFill({doc}, settings);
+    QVERIFY(!o.failed);
+    QCOMPARE(doc->snapshots > 1, readAgain);
+    // The watch has an end: at most one read per poll, and one at its end.
+    QVERIFY(doc->snapshots <= settings.growthWatchMs / settings.growthPollMs + 2);
+    if (growth == Growth::Forever) {
+        // Each field that appeared while the page was watched was written
+        // once; the one that appeared at the last read too.
+        const QStringList values = doc->values();
+        QCOMPARE(values.count(QStringLiteral("ada@example.com")), doc->snapshots - 1);
+        QCOMPARE(o.state.totalFilled, doc->snapshots);
+    } else {
+        QCOMPARE(doc->values(), expectedValues);
+        QCOMPARE(o.state.totalFilled, filled);
+    }
+    int written = 0;
+    for (const int batch : doc->batches)
+        written += batch;
+    QCOMPARE(written, o.state.totalFilled);
+    QCOMPARE(doc->closes, 1);
+}
+
+// Fields written outside any form are said per page, with their number;
+// fields outside that were not written are not counted.
+void TestScanDocument::fieldsOutsideAnyForm_data() {
+    QTest::addColumn<QList<MemoryElement>>("page");
+    QTest::addColumn<QStringList>("notes");
+    QTest::newRow("all in a form")
+        << QList<MemoryElement>{input("program_name"), input("email")} << QStringList{};
+    QTest::newRow("two outside")
+        << QList<MemoryElement>{keyed(input("program_name"), 1, true),
+                                keyed(input("email"), 2, true), input("version")}
+        << QStringList{QStringLiteral(
+               "2 fields of this page are outside any form; the page will not send them")};
+    QTest::newRow("one outside, one not written")
+        << QList<MemoryElement>{keyed(input("email"), 1, true), keyed(input("price"), 2, true)}
+        << QStringList{QStringLiteral(
+               "1 field of this page is outside any form; the page will not send it")};
+}
+
+void TestScanDocument::fieldsOutsideAnyForm() {
+    QFETCH(QList<MemoryElement>, page);
+    QFETCH(QStringList, notes);
+    auto doc = std::make_shared<MemoryDocument>(page);
+    FillSettings settings;
+    settings.recognition = Recognition::Names;
+    QList<FillWindow> windows{{0, doc}};
+    FillRun run(windows, sampleTexts(), settings);
+    QSignalSpy finished(&run, &FillRun::finished);
+    QSignalSpy noted(&run, &FillRun::noted);
+    run.start();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(run.notes(), notes);
+    QCOMPARE(noted.size(), notes.size());
 }
 
 QTEST_GUILESS_MAIN(TestScanDocument)
