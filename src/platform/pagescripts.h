@@ -19,7 +19,8 @@ namespace pagescripts {
 // textarea and select elements, as the write function finds them. With evidence each item goes on
 // with [id, labels, ariaLabel, title, placeholder, caption, legend, after, autocomplete, maxLength,
 // flags, value, form, options]: flags 1 read-only, 2 disabled, 4 visible, 8 multiple; options
-// [[value, text, selected, disabled], ...] (see ElementSnapshot).
+// [[value, text, selected, disabled], ...] (see ElementSnapshot). A name or
+// type longer than 4,096 characters comes cut to its first 4,096 UTF-16 units.
 QString snapshotFunction();
 
 // The snapshot function's argument: whether it gathers the evidence.
@@ -33,7 +34,9 @@ QString snapshotArgument(bool evidence);
 // or a field that came out empty (given back what it held); 5 not written
 // because the page left. `values` (or null), for a list, chooses exactly
 // those options. An element no longer at `index` is looked for by its tag,
-// NAME, form and place in that form. When the page leaves (the document is
+// NAME, form and place in that form. A name of 4,096 characters or more
+// is taken for the start of the element's name, as the snapshot cuts
+// longer ones. When the page leaves (the document is
 // not the one of `stamp`, or a write sends it elsewhere) the codes come as
 // {left: address, codes: [...]}, one code per item it came to.
 QString writeFunction();
