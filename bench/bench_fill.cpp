@@ -12,6 +12,10 @@
 // call to a page that is already attached, timed the same way; and whole
 // `formhawk fill` command runs, less the same run on an empty form, against
 // that floor.
+// Last, the memory a fill takes on a page of 500 fields whose names are
+// 200,000 characters long (100 MB of names): the peak resident size of
+// this process during the fill, beside the size before it, in both
+// browsers and both ways of recognising fields.
 #include "browserprocess.h"
 #include "core/formfill/scandocument.h"
 #include "core/records/datafile.h"
@@ -34,6 +38,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <optional>
 
@@ -71,6 +76,31 @@ QByteArray generatePage(int elements) {
     return html;
 }
 
+// The long-names page: its fields are made by a script when it loads, so
+// the file stays small and the browser does not parse 100 MB of markup.
+constexpr int LongNameFields = 500;
+constexpr int LongNameLength = 200000;
+constexpr double LongNamesPayload = double(LongNameFields) * LongNameLength; // bytes
+
+QByteArray generateLongNamesPage() {
+    return "<!DOCTYPE html><html><head><meta charset=utf-8><title>Long names</title></head>"
+           "<body><form id=f></form><script>\n"
+           "const kinds = ['title', 'version', 'email', 'keywords', 'homepage', 'price', 'icon',\n"
+           "               'phone', 'download', 'screenshot'];\n"
+           "const form = document.getElementById('f');\n"
+           "for (let k = 0; k < " +
+           QByteArray::number(LongNameFields) +
+           "; k++) {\n"
+           "  const head = kinds[k % 10] + '_' + k + '_';\n"
+           "  const e = document.createElement('input');\n"
+           "  e.setAttribute('name', head + 'x'.repeat(" +
+           QByteArray::number(LongNameLength) +
+           " - head.length));\n"
+           "  form.appendChild(e);\n"
+           "}\n"
+           "</script></body></html>";
+}
+
 EditorTexts texts() {
     EditorTexts t;
     for (Field f : {Field::ProductName, Field::Version, Field::Email, Field::Keywords,
@@ -101,9 +131,19 @@ struct Bench {
     browsers::AnyBrowser browser;
     std::map<int, QString> targets; // elements -> target id
     std::map<int, QUrl> urls;
+    TestBrowser which;
+    QString longNamesTarget; // opened when first needed
     bool ok = false;
 
-    explicit Bench(TestBrowser which) {
+    // Firefox serves one session: the pages open through the backend's.
+    std::unique_ptr<PageDriver> pageDriver() {
+        if (which == TestBrowser::Firefox)
+            return std::make_unique<BiDiPageDriver>(browser.firefox().connection());
+        return std::make_unique<CdpPageDriver>(process->webSocket());
+    }
+
+    explicit Bench(TestBrowser browserWanted)
+        : which(browserWanted) {
         for (int n : {1000, 10000, 0}) {
             const QString path = dir.filePath(QStringLiteral("page_%1.html").arg(n));
             QFile f(path);
@@ -121,16 +161,23 @@ struct Bench {
         QObject::connect(&browser, &browsers::AnyBrowser::ready, [&] { ready = true; });
         browser.start(process->webSocket().toString(), QString());
         spin(ready);
-        // Firefox serves one session: the pages open through the backend's.
-        std::unique_ptr<PageDriver> user;
-        if (which == TestBrowser::Firefox)
-            user = std::make_unique<BiDiPageDriver>(browser.firefox().connection());
-        else
-            user = std::make_unique<CdpPageDriver>(process->webSocket());
+        const std::unique_ptr<PageDriver> user = pageDriver();
         for (auto& [n, url] : urls)
             if (const QString id = user->openPage(url); !id.isEmpty())
                 targets[n] = id;
         ok = targets.size() == urls.size();
+    }
+
+    QString longNamesPage() {
+        if (longNamesTarget.isEmpty()) {
+            const QString path = dir.filePath(QStringLiteral("long_names.html"));
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write(generateLongNamesPage());
+            f.close();
+            longNamesTarget = pageDriver()->openPage(QUrl::fromLocalFile(path));
+        }
+        return longNamesTarget;
     }
 };
 
@@ -475,6 +522,87 @@ BENCHMARK(BM_Floor)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
+// A line of /proc/self/status ("VmRSS", "VmHWM") in bytes; -1 when not there.
+double statusBytes(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() * 1024;
+    return -1;
+}
+
+// The peak resident size is reset to the size now (Linux 4.0 and later).
+bool resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// Peak resident size during one fill of the long-names page, and how much
+// it rose over the size before the fill, against the 100 MB of names. Each
+// fill starts from a trimmed heap, so that memory freed by the fill before
+// stands neither in the size before nor in the peak.
+void BM_FillMemory(benchmark::State& state) {
+    Bench& b = bench(int(state.range(0)));
+    if (!b.ok || b.longNamesPage().isEmpty()) {
+        state.SkipWithError("no browser or no long-names page");
+        return;
+    }
+    formfill::FillSettings settings;
+    settings.recognition =
+        state.range(1) != 0 ? formfill::Recognition::Smart : formfill::Recognition::Names;
+    double before = 0, peak = 0, rise = 0;
+    int filled = 0, failed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        before = statusBytes("VmRSS");
+        if (before < 0 || !resetPeak()) {
+            state.SkipWithError("the peak resident size cannot be read or reset here");
+            return;
+        }
+        state.ResumeTiming();
+        {
+            formfill::FillRun run({{0, b.browser.document(b.longNamesPage())}}, texts(), settings);
+            bool done = false;
+            QObject::connect(&run, &formfill::FillRun::finished, [&] { done = true; });
+            run.start();
+            spin(done);
+            // A fill that failed (a browser too slow for the time-outs on a
+            // loaded machine) still has its peak kept: the failure is
+            // counted and said.
+            if (run.failed()) {
+                std::fprintf(stderr, "fill failed: %s\n", qPrintable(run.error()));
+                ++failed;
+            }
+            filled = run.state().totalFilled;
+        }
+        const double hwm = statusBytes("VmHWM");
+        peak = std::max(peak, hwm);
+        rise = std::max(rise, hwm - before);
+    }
+    state.counters["fields"] = filled;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["rise_MB"] = rise / 1e6;
+    state.counters["rise_x"] = rise / LongNamesPayload;
+    state.counters["failed"] = failed;
+}
+// Rows: browser (0 Chromium, 1 Firefox), recognition (0 names only, 1 smart).
+BENCHMARK(BM_FillMemory)
+    ->ArgNames({"browser", "smart"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("max",
+                        [](const std::vector<double>& v) {
+                            return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+                        })
+    ->Iterations(1)
+    ->Repetitions(2)
+    ->ReportAggregatesOnly(true);
+
 class GoalReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -484,10 +612,15 @@ public:
                 medians[r.run_name.function_name + '/' + r.run_name.args] = r.GetAdjustedRealTime();
             else if (r.aggregate_name == "min")
                 minima[r.run_name.function_name + '/' + r.run_name.args] = r.GetAdjustedRealTime();
+            else if (r.aggregate_name == "max" && r.run_name.function_name == "BM_FillMemory")
+                memory[r.run_name.args] = {r.counters.at("peak_MB").value,
+                                           r.counters.at("rise_MB").value};
     }
     // ms, keyed by benchmark and page size ("BM_FillRun/1000")
     std::map<std::string, double> medians;
     std::map<std::string, double> minima;
+    // BM_FillMemory's highest peak and rise (MB), keyed by its arguments
+    std::map<std::string, std::pair<double, double>> memory;
 };
 
 // Median ms of per-field filling of the 1,000-element page, or -1.
@@ -682,6 +815,12 @@ int main(int argc, char** argv) {
             std::printf("formhawk fill command comparison failed\n");
         }
     }
+    for (const auto& [args, figures] : reporter.memory)
+        std::printf("fill of 500 fields with 200,000-character names (%s): peak resident size "
+                    "%.0f MB, %.0f MB above the size before the fill = %.2fx the %.0f MB of "
+                    "names (goal: at most 3x)\n",
+                    args.c_str(), figures.first, figures.second,
+                    figures.second * 1e6 / LongNamesPayload, LongNamesPayload / 1e6);
     benchmark::Shutdown();
     for (std::unique_ptr<Bench>& b : benches)
         b.reset();

@@ -103,6 +103,12 @@ QString snapshotFunction() {
     evidence = false;
   }
   const textTypes = new Set(['text', 'search', 'url', 'tel', 'email', 'password', 'number']);
+  // A name or type is sent up to 4,096 characters (the write function's
+  // nameCap): far more than any form's names, and all a page can make this
+  // side hold of one. A longer one is cut there, even through a character
+  // (the half that stays comes back to the write as it went), and the write
+  // takes it for the start of the element's name.
+  const cut = (s) => (s === null ? '' : s.length <= 4096 ? s : s.slice(0, 4096));
   // The form elements of the document and its open shadow roots, in order.
   const reach = reachFields(doc);
   const fields = reach.fields;
@@ -160,7 +166,7 @@ QString snapshotFunction() {
       else
         continue;
       placeOf(e);
-      const item = [i, e.tagName, e.getAttribute('name') ?? '', e.getAttribute('type') ?? '', textEdit];
+      const item = [i, e.tagName, cut(e.getAttribute('name')), cut(e.getAttribute('type')), textEdit];
       // Read-only and disabled fields are never written, whatever decides
       // the field's kind; only they carry flags here.
       const locked = (e.readOnly === true ? 1 : 0) | (e.disabled ? 2 : 0);
@@ -522,7 +528,7 @@ QString snapshotFunction() {
     // A hidden input shows nothing and takes nothing from a person.
     if (type === 'hidden') {
       const owner = e.form;
-      items.push([i, e.tagName, nameAttr ?? '', typeAttr ?? '', textEdit,
+      items.push([i, e.tagName, cut(nameAttr), cut(typeAttr), textEdit,
                   id.slice(0, 200), '', '', '', '', '', '', '', '', -1,
                   e.disabled ? 2 : 0, String(e.value).slice(0, 2000),
                   owner ? formIndex.get(owner) ?? -1 : -1, []]);
@@ -556,7 +562,7 @@ QString snapshotFunction() {
     const value = type === 'password' ? '' : String(e.value).slice(0, 2000);
     const owner = e.form;
     const form = owner ? formIndex.get(owner) ?? -1 : -1;
-    items.push([i, e.tagName, nameAttr ?? '', typeAttr ?? '', textEdit,
+    items.push([i, e.tagName, cut(nameAttr), cut(typeAttr), textEdit,
                 id.slice(0, 200), labels, aria,
                 clean(titleAttr, 200), clean(placeholderAttr, 200),
                 captionOf(e), legendOf(), textAfter(e),
@@ -593,6 +599,13 @@ QString writeFunction() {
   const inputSet = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
   const textAreaSet = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
   const selectSet = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;
+  // A name of nameCap characters or more is the start of one the snapshot
+  // cut (see snapshotFunction): the element's name must begin with it.
+  const nameCap = 4096;
+  const named = (e, name) => {
+    const own = e.getAttribute('name') ?? '';
+    return name.length < nameCap ? own === name : own.startsWith(name);
+  };
   const announce = (e) => {
     e.dispatchEvent(new Event('input', { bubbles: true, composed: true }));
     e.dispatchEvent(new Event('change', { bubbles: true }));
@@ -622,7 +635,7 @@ QString writeFunction() {
       }
     }
     const e = byPlace.get(form + ':' + place);
-    return e && e.tagName === tag && (e.getAttribute('name') ?? '') === name ? e : null;
+    return e && e.tagName === tag && named(e, name) ? e : null;
   };
   // A text area an editor shows in its place gets the value in the editor
   // too, or the editor would put back its own content when the form is
@@ -765,7 +778,7 @@ QString writeFunction() {
     const chosen = item[5];
     try {
       let e = fields[index];
-      if (!e || e.tagName !== tag || (e.getAttribute('name') ?? '') !== name)
+      if (!e || e.tagName !== tag || !named(e, name))
         e = findAgain(tag, name, item[6], item[7]);
       if (!e) {
         codes.push(2);

@@ -25,7 +25,8 @@ namespace pagescripts {
 // A text area hidden behind a rich-text editor counts as visible. With evidence each item goes on
 // with [id, labels, ariaLabel, title, placeholder, caption, legend, after, autocomplete, maxLength,
 // flags, value, form, options]: flags 1 read-only, 2 disabled, 4 visible, 8 multiple; options
-// [[value, text, selected, disabled], ...] (see ElementSnapshot).
+// [[value, text, selected, disabled], ...] (see ElementSnapshot). A name or
+// type longer than 4,096 characters comes cut to its first 4,096 UTF-16 units.
 QString snapshotFunction();
 
 // The snapshot function's argument: whether it gathers the evidence.
@@ -39,7 +40,9 @@ QString snapshotArgument(bool evidence);
 // or a field that came out empty (given back what it held); 5 not written
 // because the page left. `values` (or null), for a list, chooses exactly
 // those options. An element no longer at `index` is looked for by its tag,
-// NAME, form and place in that form. A text area a rich-text editor shows in
+// NAME, form and place in that form. A name of 4,096 characters or more
+// is taken for the start of the element's name, as the snapshot cuts
+// longer ones. A text area a rich-text editor shows in
 // its place (TinyMCE, CKEditor 4 and 5, Summernote through their own
 // interfaces; Quill and a region the page binds itself through the region)
 // gets the value in the editor too. When the page leaves (the document is

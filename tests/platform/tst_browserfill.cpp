@@ -4,6 +4,7 @@
 // page or browser lost in the middle of a fill.
 #include "browserprocess.h"
 #include "core/formfill/browserwindowlist.h"
+#include "core/formfill/fielddecision.h"
 #include "core/formfill/scandocument.h"
 #include "fillhelpers.h"
 #include "pagedriver.h"
@@ -102,6 +103,8 @@ private slots:
     void valuesArriveVerbatim();
     void pageChangedSinceSnapshot();
     void movedFieldsFoundAgain();
+    void longNames_data();
+    void longNames();
     void pageLeft_data();
     void pageLeft();
     void pageLostDuringWrite_data();
@@ -448,6 +451,96 @@ void TestBrowserFill::movedFieldsFoundAgain() {
     QCOMPARE(state.totalMoved, 2);
     QCOMPARE(fieldsMovedMessage(state.totalMoved),
              QStringLiteral("2 fields moved before they could be written"));
+    m_user->closePage(id);
+}
+
+// Fields whose names run far past what the snapshot sends of a name (and
+// one cut just after an emoji): they are recognised as by their whole
+// names, all the rules need standing at their start, and written where they
+// are, or, with a field put in before their form after the snapshot, found
+// again by their place in the form and the start of their name.
+void TestBrowserFill::longNames_data() {
+    QTest::addColumn<bool>("smart");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("names only, in place") << false << false;
+    QTest::newRow("names only, moved") << false << true;
+    QTest::newRow("smart, in place") << true << false;
+    QTest::newRow("smart, moved") << true << true;
+}
+
+void TestBrowserFill::longNames() {
+    QFETCH(bool, smart);
+    QFETCH(bool, moved);
+    const Recognition recognition = smart ? Recognition::Smart : Recognition::Names;
+    const QString id = m_user->openPage(fixtureUrl(QStringLiteral("longnames.html")));
+    QVERIFY(!id.isEmpty());
+    const QJsonArray names =
+        QJsonDocument::fromJson(
+            m_user
+                ->inPage(id, QStringLiteral("function () { return JSON.stringify(Array.from("
+                                            "document.forms[0].elements, (e) => e.name)); }"))
+                .toUtf8())
+            .array();
+    QCOMPARE(names.size(), 3);
+
+    auto reader = m_browser.document(id);
+    reader->setEvidenceWanted(smart);
+    Snapshot snapshot;
+    bool done = false;
+    reader->snapshot([&](Snapshot s) {
+        snapshot = s;
+        done = true;
+    });
+    QVERIFY(spinUntil([&] { return done; }));
+    reader->close();
+    QCOMPARE(snapshot.elements.size(), 3);
+    Snapshot whole = snapshot;
+    for (int i = 0; i < 3; ++i) {
+        const QString name = names.at(i).toString();
+        QCOMPARE(name.size(), 10000);
+        QVERIFY(snapshot.elements[i].name.size() < 5000);
+        QVERIFY(name.startsWith(snapshot.elements[i].name));
+        whole.elements[i].name = name;
+    }
+    const QList<FieldDecision> decisions = decideFields(snapshot, productTexts(), recognition);
+    const QList<FieldDecision> wholeDecisions = decideFields(whole, productTexts(), recognition);
+    const QList<FieldKind> kinds{FieldKind::ProductName, FieldKind::Version, FieldKind::Email};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(wholeDecisions[i].kind, kinds[i]);
+        QCOMPARE(decisions[i].kind, kinds[i]);
+        QVERIFY(decisions[i].write);
+    }
+
+    auto putFieldBefore = [&] {
+        m_user->inPage(id, QStringLiteral("function () { const f = document.forms[0];"
+                                          " f.before(document.createElement('input')); }"));
+    };
+    auto document = std::make_shared<ChangedAfterSnapshot>(
+        m_browser.document(id), moved ? std::function<void()>(putFieldBefore) : nullptr);
+    FillSettings settings;
+    settings.recognition = recognition;
+    FillRun run({{0, document}}, productTexts(), settings);
+    QSignalSpy finished(&run, &FillRun::finished);
+    run.start();
+    QVERIFY(finished.wait(20000));
+    QVERIFY2(!run.failed(), qPrintable(run.error()));
+    QCOMPARE(run.state().totalFilled, 3);
+    QCOMPARE(run.state().totalMoved, 0);
+    QStringList expected{QStringLiteral("Hawk Editor"), QStringLiteral("2.1"),
+                         QStringLiteral("ada@example.com")};
+    if (moved)
+        expected.prepend(QString());
+    QStringList values;
+    for (const QJsonValue& v :
+         QJsonDocument::fromJson(
+             m_user
+                 ->inPage(id, QStringLiteral("function () { return JSON.stringify(Array.from("
+                                             "document.querySelectorAll('input'), (e) => "
+                                             "e.value)); }"))
+                 .toUtf8())
+             .array())
+        values << v.toString();
+    QCOMPARE(values, expected);
     m_user->closePage(id);
 }
 
