@@ -70,6 +70,9 @@ struct Snapshot {
     // Names the document read; a write into another one (the page was
     // reloaded or went elsewhere since) writes nothing.
     QString documentStamp{};
+    // What the user should know about the reading, in plain words: parts
+    // of the page it could not enter.
+    QStringList notes{};
 };
 
 // One write. The element is found again by `index` and must still have

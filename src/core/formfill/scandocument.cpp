@@ -105,6 +105,12 @@ void FillRun::onSnapshot(const Snapshot& snapshot) {
     case Snapshot::Status::Ok:
         break;
     }
+    // Parts of the page the reading could not enter (frames the browser
+    // kept closed); the user reads them with the page's messages.
+    for (const QString& note : snapshot.notes) {
+        m_notes.append(note);
+        emit noted(note);
+    }
     const TaughtFields taught =
         usesTaughtFields() ? m_settings.taught->taughtFields(m_windows[m_current].address, snapshot)
                            : TaughtFields{};
