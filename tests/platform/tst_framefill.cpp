@@ -51,6 +51,9 @@ private:
         HttpReply reply = httpReply(200, {"Content-Type: text/html; charset=utf-8"});
         reply.body = file.readAll().replace("@OTHER@", other);
         reply.headers << "Content-Length: " + QByteArray::number(reply.body.size());
+        // A page that no other site may show in a frame.
+        if (path.endsWith("?deny"))
+            reply.headers << "X-Frame-Options: DENY";
         return reply;
     }
 
@@ -141,6 +144,15 @@ void TestFrameFill::fill_data() {
         << QStringList{pad, QStringLiteral("program_name=Hawk Editor"),
                        QStringLiteral("email=ada@example.com")}
         << 0;
+    // A frame sandboxed without scripts runs none of the page's; the
+    // fill's own world still reaches it.
+    QTest::newRow("sandboxed frame")
+        << QStringLiteral("sandboxed.html") << false << 3 << framed.mid(0, 3) << 0;
+    // The browser shows its own error page in a frame whose page refuses
+    // to be framed: nothing there, and the rest of the page is filled.
+    QTest::newRow("frame refused by its page")
+        << QStringLiteral("refused.html") << false << 1
+        << QStringList{QStringLiteral("ProgName=Hawk Editor")} << 0;
 }
 
 void TestFrameFill::fill() {
