@@ -117,14 +117,15 @@ void TestFrameFill::fill_data() {
     QTest::addColumn<bool>("skipAfterPad");
     QTest::addColumn<int>("filled");
     QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<int>("notes");
+    QTest::addColumn<QStringList>("notes");
 
     const QStringList framed{QStringLiteral("ProgName=Hawk Editor"), QStringLiteral("version=2.1"),
                              QStringLiteral("e-mail=ada@example.com"),
                              QStringLiteral("keywords=editor,text")};
-    QTest::newRow("same-origin frame") << QStringLiteral("same.html") << false << 4 << framed << 0;
+    QTest::newRow("same-origin frame")
+        << QStringLiteral("same.html") << false << 4 << framed << QStringList();
     QTest::newRow("frame of another site")
-        << QStringLiteral("cross.html") << false << 4 << framed << 0;
+        << QStringLiteral("cross.html") << false << 4 << framed << QStringList();
     QTest::newRow("frame in a frame") << QStringLiteral("nested.html") << false << 6
                                       << QStringList{QStringLiteral("ProgName=Hawk Editor"),
                                                      QStringLiteral("AuthorName=Ada Lane"),
@@ -132,27 +133,33 @@ void TestFrameFill::fill_data() {
                                                      QStringLiteral("e-mail=ada@example.com"),
                                                      QStringLiteral("limitations=30 days"),
                                                      QStringLiteral("keywords=editor,text")}
-                                      << 0;
+                                      << QStringList();
     // The frame's PAD field is the page's first field: the rest of the
     // page, the top document's fields too, is left alone.
     const QString pad = QStringLiteral("pad_url=https://tarnwick.example/hawk.xml");
     QTest::newRow("PAD first in a frame, skip on")
         << QStringLiteral("padframe.html") << true << 1
-        << QStringList{pad, QStringLiteral("program_name="), QStringLiteral("email=")} << 0;
+        << QStringList{pad, QStringLiteral("program_name="), QStringLiteral("email=")}
+        << QStringList();
     QTest::newRow("PAD first in a frame, skip off")
         << QStringLiteral("padframe.html") << false << 3
         << QStringList{pad, QStringLiteral("program_name=Hawk Editor"),
                        QStringLiteral("email=ada@example.com")}
-        << 0;
+        << QStringList();
     // A frame sandboxed without scripts runs none of the page's; the
     // fill's own world still reaches it.
     QTest::newRow("sandboxed frame")
-        << QStringLiteral("sandboxed.html") << false << 3 << framed.mid(0, 3) << 0;
+        << QStringLiteral("sandboxed.html") << false << 3 << framed.mid(0, 3) << QStringList();
     // The browser shows its own error page in a frame whose page refuses
     // to be framed: nothing there, and the rest of the page is filled.
     QTest::newRow("frame refused by its page")
         << QStringLiteral("refused.html") << false << 1
-        << QStringList{QStringLiteral("ProgName=Hawk Editor")} << 0;
+        << QStringList{QStringLiteral("ProgName=Hawk Editor")} << QStringList();
+    // A message the frame's page opens is dismissed, and the fill goes on.
+    QTest::newRow("message from a frame of another site")
+        << QStringLiteral("alerting.html") << false << 2
+        << QStringList{QStringLiteral("ProgName=Hawk Editor"), QStringLiteral("version=2.1")}
+        << QStringList{QStringLiteral("The page showed a message: Version noted")};
 }
 
 void TestFrameFill::fill() {
@@ -160,7 +167,7 @@ void TestFrameFill::fill() {
     QFETCH(bool, skipAfterPad);
     QFETCH(int, filled);
     QFETCH(QStringList, expected);
-    QFETCH(int, notes);
+    QFETCH(QStringList, notes);
     const QString id = m_user->openPage(m_pages.url(page));
     QVERIFY(!id.isEmpty());
 
@@ -174,7 +181,7 @@ void TestFrameFill::fill() {
     QVERIFY2(!run.failed(), qPrintable(run.error()));
     QCOMPARE(run.state().windowsProcessed, 1);
     QCOMPARE(run.state().totalFilled, filled);
-    QCOMPARE(run.notes().size(), notes);
+    QCOMPARE(run.notes(), notes);
     QCOMPARE(pageValues(m_browser, id), expected);
     m_user->closePage(id);
 }
