@@ -27,6 +27,9 @@ struct MemoryElement {
 
 class MemoryDocument final : public formfill::FillDocument {
 public:
+    // What the reading reports beside the fields (frames it could not enter).
+    QStringList notesOnSnapshot;
+
     explicit MemoryDocument(QList<MemoryElement> page,
                             formfill::Snapshot::Status status = formfill::Snapshot::Status::Ok)
         : elements(std::move(page))
@@ -37,6 +40,7 @@ public:
         evidenceAsked << evidenceWanted();
         formfill::Snapshot s;
         s.status = m_status;
+        s.notes = notesOnSnapshot;
         if (m_status != formfill::Snapshot::Status::Ok)
             s.error = QStringLiteral("cannot read");
         else
