@@ -11,7 +11,8 @@
 // `document.all` and writes the same fields with the same events, in one
 // call to a page that is already attached, timed the same way; and whole
 // `formhawk fill` command runs, less the same run on an empty form, against
-// that floor.
+// that floor. Then a form of 1,000 elements filled in a frame of another
+// site against the same form in the top document, in both browsers.
 // Last, the memory a fill takes on a page of 500 fields whose names are
 // 200,000 characters long (100 MB of names): the peak resident size of
 // this process during the fill, beside the size before it, in both
@@ -20,6 +21,7 @@
 #include "core/formfill/scandocument.h"
 #include "core/records/datafile.h"
 #include "core/records/productrecord.h"
+#include "loopbackhttpserver.h"
 #include "pagedriver.h"
 #include "platform/browsers/anybrowser.h"
 
@@ -36,6 +38,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <malloc.h>
@@ -297,6 +300,127 @@ void printPaired(int pairs, bool snapshots) {
 // with other work the minimum shows what the code costs undisturbed.
 double fastest(const std::vector<double>& v) {
     return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+// The same form of 1,000 elements filled in the top document and in a
+// frame of another site (127.0.0.1 showing a frame of localhost: an
+// out-of-process frame in Chromium, a child browsing context of another
+// process in Firefox), both served over loopback HTTP.
+struct FrameBench {
+    std::atomic<quint16> farPort{0};
+    LoopbackHttpServer server{[this](const QByteArray& path) {
+        HttpReply reply = httpReply(200, {"Content-Type: text/html; charset=utf-8"});
+        if (path == "/framed.html")
+            reply.body = "<!DOCTYPE html><html><head><meta charset=utf-8><title>Framed</title>"
+                         "</head><body><iframe src=\"http://localhost:" +
+                         QByteArray::number(farPort.load()) +
+                         "/form.html\"></iframe></body></html>";
+        else
+            reply.body = generatePage(1000);
+        reply.headers << "Content-Length: " + QByteArray::number(reply.body.size());
+        return reply;
+    }};
+    LoopbackHttpServer far{[](const QByteArray&) {
+        HttpReply reply = httpReply(200, {"Content-Type: text/html; charset=utf-8"});
+        reply.body = generatePage(1000);
+        reply.headers << "Content-Length: " + QByteArray::number(reply.body.size());
+        return reply;
+    }};
+    QString topId, framedId;
+    bool ok = false;
+
+    explicit FrameBench(Bench& b) {
+        farPort = far.port();
+        if (!b.ok || !server.isListening() || !far.isListening())
+            return;
+        std::unique_ptr<PageDriver> user;
+        if (b.process->browser() == TestBrowser::Firefox)
+            user = std::make_unique<BiDiPageDriver>(b.browser.firefox().connection());
+        else
+            user = std::make_unique<CdpPageDriver>(b.process->webSocket());
+        topId = user->openPage(QUrl(server.url(QStringLiteral("/form.html"))));
+        framedId = user->openPage(QUrl(server.url(QStringLiteral("/framed.html"))));
+        ok = !topId.isEmpty() && !framedId.isEmpty();
+    }
+};
+
+std::unique_ptr<FrameBench> frameBenches[2];
+
+FrameBench& frameBench(int browser) {
+    if (!frameBenches[browser])
+        frameBenches[browser] = std::make_unique<FrameBench>(bench(browser));
+    return *frameBenches[browser];
+}
+
+// One whole smart fill of page `targetId`, in ms, with the fields it
+// filled; -1 when it failed.
+double timedFillOf(Bench& b, const QString& targetId, int* filled = nullptr) {
+    formfill::FillSettings settings;
+    QElapsedTimer clock;
+    clock.start();
+    formfill::FillRun run({{0, b.browser.document(targetId)}}, texts(), settings);
+    bool done = false;
+    QObject::connect(&run, &formfill::FillRun::finished, [&] { done = true; });
+    run.start();
+    spin(done);
+    if (filled)
+        *filled = run.state().totalFilled;
+    return run.failed() ? -1 : double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Rows: browser (0 Chromium, 1 Firefox), where the form is (0 the top
+// document, 1 a frame of another site).
+void BM_FrameFill(benchmark::State& state) {
+    FrameBench& f = frameBench(int(state.range(0)));
+    if (!f.ok) {
+        state.SkipWithError("no browser or no pages");
+        return;
+    }
+    const QString id = state.range(1) != 0 ? f.framedId : f.topId;
+    int filled = 0;
+    for (auto _ : state)
+        if (timedFillOf(bench(int(state.range(0))), id, &filled) < 0) {
+            state.SkipWithError("the fill failed");
+            return;
+        }
+    state.counters["fields"] = filled;
+}
+BENCHMARK(BM_FrameFill)
+    ->ArgNames({"browser", "framed"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+// Top-document and framed fills taken in turns, so that the load of a
+// shared machine weighs on both alike.
+void printFramePairs(int pairs) {
+    for (const int browser : {0, 1}) {
+        FrameBench& f = frameBench(browser);
+        if (!f.ok)
+            continue;
+        std::vector<double> top, framed, ratios;
+        for (int k = 0; k < pairs; ++k) {
+            const double t = timedFillOf(bench(browser), f.topId);
+            const double r = timedFillOf(bench(browser), f.framedId);
+            if (t <= 0 || r <= 0) {
+                std::printf("a frame fill failed\n");
+                return;
+            }
+            top.push_back(t);
+            framed.push_back(r);
+            ratios.push_back(r / t);
+        }
+        std::printf("%s, 1,000 elements, %d pairs in turn: top document median %.1f ms (fastest "
+                    "%.1f), frame of another site median %.1f ms (fastest %.1f); framed / top: "
+                    "median of the pairs %.2fx, of the medians %.2fx (goal: at most 1.5x)\n",
+                    browser ? "Firefox" : "Chromium", pairs, medianOf(top), fastest(top),
+                    medianOf(framed), fastest(framed), medianOf(ratios),
+                    medianOf(framed) / medianOf(top));
+    }
 }
 
 // Rows: browser (0 Chromium, 1 Firefox), page size, recognition (0 names
@@ -821,7 +945,15 @@ int main(int argc, char** argv) {
                     "names (goal: at most 3x)\n",
                     args.c_str(), figures.first, figures.second,
                     figures.second * 1e6 / LongNamesPayload, LongNamesPayload / 1e6);
+    const bool framesRan =
+        std::any_of(reporter.medians.begin(), reporter.medians.end(), [](const auto& m) {
+            return m.first.rfind("BM_FrameFill/", 0) == 0 && m.second > 0;
+        });
+    if (framesRan)
+        printFramePairs(21);
     benchmark::Shutdown();
+    for (std::unique_ptr<FrameBench>& f : frameBenches)
+        f.reset();
     for (std::unique_ptr<Bench>& b : benches)
         b.reset();
     return 0;

@@ -353,6 +353,8 @@ int explainFields(Context& ctx, Session& s, int position, const EditorTexts& tex
     const QList<formfill::FieldDecision> decisions = formfill::decideFields(
         snapshot, formfill::fillTexts(texts, QLocale()), settings.recognition, taught);
     ctx.out << terminalText(formfill::explainDecisions(snapshot, decisions), TextShape::Lines);
+    for (const QString& note : std::as_const(snapshot.notes))
+        ctx.out << terminalText(note) << '\n';
     ctx.out.flush();
     return ExitOk;
 }

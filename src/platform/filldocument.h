@@ -82,6 +82,9 @@ struct Snapshot {
     // Elements that may hold a closed shadow root: what is inside one
     // cannot be read or written.
     int closedHosts = 0;
+    // What the user should know about the reading, in plain words: parts
+    // of the page it could not enter.
+    QStringList notes{};
 };
 
 // One write. The element is found again by `index` and must still have

@@ -266,8 +266,13 @@ void TestCliInProcess::explainAndRecognition() {
                           QStringLiteral("text"), true, QStringLiteral("1.0")};
     version.readOnly = true;
     c.pages[0]->elements << version;
+    // The frames the reading could not enter are named after the fields.
+    c.pages[0]->notesOnSnapshot = {QStringLiteral("A frame of this page was not entered")};
     const Run r = c.run(args);
     QCOMPARE(r.code, code);
+    if (args.contains(QLatin1String("--explain")) && code == cli::ExitOk)
+        QVERIFY2(r.out.endsWith(QLatin1String("A frame of this page was not entered\n")),
+                 qPrintable(r.out));
     for (const QString& part : lines)
         QVERIFY2(r.out.contains(part), qPrintable(r.out + r.err));
     if (code == cli::ExitUsage)

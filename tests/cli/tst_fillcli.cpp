@@ -127,7 +127,8 @@ void TestFillCli::fillOneWindow() {
     r = formhawk(
         {QStringLiteral("fill"), QStringLiteral("1"), QStringLiteral("--browser"), m_port});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, QStringLiteral("Windows processed: 1\nTotal fields filled: 3\n"));
+    // The page's frame holds one more field.
+    QCOMPARE(r.out, QStringLiteral("Windows processed: 1\nTotal fields filled: 4\n"));
 
     r = formhawk({QStringLiteral("form-fields"), QStringLiteral("--browser"), m_port});
     QCOMPARE(r.exitCode, 0);
@@ -167,7 +168,7 @@ void TestFillCli::severalWindows() {
     r = formhawk({QStringLiteral("fill"), QStringLiteral("1"), QStringLiteral("--all"),
                   QStringLiteral("--browser"), m_port});
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out, QStringLiteral("Windows processed: 2\nTotal fields filled: 4\n"));
+    QCOMPARE(r.out, QStringLiteral("Windows processed: 2\nTotal fields filled: 5\n"));
     m_user->closePage(second);
 }
 

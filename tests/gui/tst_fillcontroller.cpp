@@ -120,6 +120,7 @@ private slots:
     void severalWindowsFillTheChosenOnes();
     void refusedFieldsAreShown();
     void pageMessagesAreNoted();
+    void framesNotEnteredAreNoted();
     void cancelledChoiceFillsNothing();
     void hiddenProgressOnlyShowsTheBusyPointer();
     void aSecondPressWhileFillingIsIgnored();
@@ -151,6 +152,17 @@ void TestFillController::pageMessagesAreNoted() {
                      "note The page showed a message without text.", "filled 1", "processed 1",
                      "idle", "finish", "closed"}));
     QCOMPARE(w.filledPages(), QStringList{QStringLiteral("page0")});
+}
+
+// A frame the reading could not enter is named among the notes as soon as
+// the page is read, before its fields are written.
+void TestFillController::framesNotEnteredAreNoted() {
+    Window w(1);
+    w.pages[0]->notesOnSnapshot = {QStringLiteral("A frame was not entered")};
+    QVERIFY(w.fill());
+    QCOMPARE(w.progress.calls,
+             (QStringList{"start 1 1", "busy", "note A frame was not entered", "filled 1",
+                          "processed 1", "idle", "finish", "closed"}));
 }
 
 void TestFillController::refusedFieldsAreShown() {

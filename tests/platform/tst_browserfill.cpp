@@ -293,13 +293,13 @@ void TestBrowserFill::fill_data() {
                               QStringLiteral("os=Windows")};
     // The browser keeps a text area's line breaks as "\n".
     QTest::newRow("every kind, two download URLs")
-        << QStringLiteral("submit.html") << true << false << 23 << false
+        << QStringLiteral("submit.html") << true << false << 24 << false
         << submitWithoutDownloads +
                QStringList{QStringLiteral("DOWNLOAD_URLS=https://tarnwick.example/hawk.zip\nhttps:/"
                                           "/mirror.example/hawk.zip")} +
                selects;
     QTest::newRow("every kind, one download URL")
-        << QStringLiteral("submit.html") << false << false << 23 << false
+        << QStringLiteral("submit.html") << false << false << 24 << false
         << submitWithoutDownloads +
                QStringList{QStringLiteral("DOWNLOAD_URLS=https://tarnwick.example/hawk.zip")} +
                selects;
@@ -338,13 +338,13 @@ void TestBrowserFill::fill() {
     QCOMPARE(formValues(*m_user, id), expected);
     QCOMPARE(state.totalFilled, filled);
     QCOMPARE(state.padFirstInDocument, padFirst);
-    // The frame's field is never entered.
+    // The field of the page's frame is filled with the page's own.
     if (page == QLatin1String("submit.html"))
         QCOMPARE(
             m_user->inPage(
                 id, QStringLiteral("function () { return JSON.stringify(document.querySelector("
                                    "'iframe').contentDocument.querySelector('input').value); }")),
-            QStringLiteral("\"\""));
+            QStringLiteral("\"Hawk Editor\""));
     m_user->closePage(id);
 }
 

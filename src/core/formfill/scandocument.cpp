@@ -124,6 +124,12 @@ void FillRun::onSnapshot(const Snapshot& snapshot) {
     case Snapshot::Status::Ok:
         break;
     }
+    // Parts of the page the reading could not enter (frames the browser
+    // kept closed); the user reads them with the page's messages.
+    for (const QString& note : snapshot.notes) {
+        m_notes.append(note);
+        emit noted(note);
+    }
     const QList<FieldDecision> decisions = decide(snapshot);
     m_plan = planWrites(decisions);
     m_planOutside.clear();

@@ -97,8 +97,11 @@ Document::Document(Connection& connection, QString context)
     m_promptWatch =
         QObject::connect(&connection, &Connection::eventReceived, &connection,
                          [this](const QString& method, const QJsonObject& params) {
-                             if (method == QLatin1String("browsingContext.userPromptOpened") &&
-                                 params.value(QStringLiteral("context")).toString() == m_context)
+                             if (method != QLatin1String("browsingContext.userPromptOpened"))
+                                 return;
+                             const QString where =
+                                 params.value(QStringLiteral("context")).toString();
+                             if (where == m_context || m_frameContexts.contains(where))
                                  notePrompt(params);
                          });
 }
@@ -112,7 +115,8 @@ void Document::notePrompt(const QJsonObject& params) {
     if (params.value(QStringLiteral("handler")).toString() != QLatin1String("ignore"))
         return;
     m_connection->send(QStringLiteral("browsingContext.handleUserPrompt"),
-                       {{QStringLiteral("context"), m_context}, {QStringLiteral("accept"), false}},
+                       {{QStringLiteral("context"), params.value(QStringLiteral("context"))},
+                        {QStringLiteral("accept"), false}},
                        [](const Reply&) {});
 }
 
@@ -133,6 +137,12 @@ void Document::callInWorld(const QString& functionDeclaration, const QString& ar
 
 void Document::call(const QString& functionDeclaration, const QString& argument,
                     std::function<void(bool ok, QString result)> done, int timeoutMs) {
+    callIn(m_context, functionDeclaration, argument, std::move(done), timeoutMs);
+}
+
+void Document::callIn(const QString& context, const QString& functionDeclaration,
+                      const QString& argument, std::function<void(bool ok, QString result)> done,
+                      int timeoutMs) {
     if (!m_connection) {
         done(false, QStringLiteral("not connected to the browser"));
         return;
@@ -144,7 +154,7 @@ void Document::call(const QString& functionDeclaration, const QString& argument,
         {QStringLiteral("functionDeclaration"), functionDeclaration},
         {QStringLiteral("awaitPromise"), false},
         {QStringLiteral("target"),
-         QJsonObject{{QStringLiteral("context"), m_context},
+         QJsonObject{{QStringLiteral("context"), context},
                      {QStringLiteral("sandbox"), pagescripts::isolatedWorldName()}}},
         {QStringLiteral("arguments"), arguments},
         {QStringLiteral("resultOwnership"), QStringLiteral("none")}};
@@ -156,18 +166,15 @@ void Document::call(const QString& functionDeclaration, const QString& argument,
             const ScriptResult result = scriptResult(r.result);
             done(result.ok, result.ok ? result.value : result.error);
         },
-        m_context, timeoutMs);
+        context, timeoutMs);
 }
 
-void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
+void Document::snapshotTop(std::function<void(formfill::Snapshot)> done) {
     call(
         pagescripts::snapshotFunction(), pagescripts::snapshotArgument(evidenceWanted()),
         [this, alive = weak_from_this(), done](bool ok, QString text) {
             if (ok) {
-                formfill::Snapshot s = pagescripts::parseSnapshot(text);
-                if (!alive.expired())
-                    m_documentStamp = s.documentStamp;
-                return done(std::move(s));
+                return done(pagescripts::parseSnapshot(text));
             }
             if (!text.startsWith(NavigatedMark) || alive.expired())
                 return done(failedSnapshot(text));
@@ -183,19 +190,18 @@ void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
         60000);
 }
 
-void Document::write(const QList<formfill::WriteItem>& items,
-                     std::function<void(formfill::WriteResult)> done) {
-    const qsizetype count = items.size();
+void Document::writeTop(const pageframes::FrameWrite& frameWrite,
+                        std::function<void(formfill::WriteResult)> done) {
+    const qsizetype count = frameWrite.items.size();
     call(
-        pagescripts::writeFunction(), pagescripts::writeArgument(items, m_documentStamp),
+        pagescripts::writeFunction(),
+        pagescripts::writeArgument(frameWrite.items, frameWrite.documentStamp),
         [this, alive = weak_from_this(), done, count](bool ok, QString text) {
             // Firefox sends a call whose content process died to the empty
             // page the tab shows next: a page that left for an empty page
             // may have crashed.
             formfill::WriteResult result =
                 ok ? pagescripts::parseWrite(text, count) : failedWrite(text, count);
-            if (!alive.expired())
-                result.pageMessages = std::exchange(m_pageMessages, {});
             if (alive.expired() ||
                 (ok ? result.leftFor != QLatin1String("about:blank") : result.leftFor.isEmpty()))
                 return done(result);
@@ -206,6 +212,127 @@ void Document::write(const QList<formfill::WriteItem>& items,
                     result.leftFor = address;
                 done(result);
             });
+        },
+        60000);
+}
+
+void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
+    // The top document is read at once, its frames as soon as the browser
+    // names them.
+    struct Reading {
+        QList<pageframes::FrameRead> frames;
+        int pending = 2; // the top document and the tree of frames
+    };
+    auto reading = std::make_shared<Reading>();
+    reading->frames.append({m_context, {}, {}, {}, {}});
+    auto finish = [this, alive = weak_from_this(), reading, done] {
+        if (--reading->pending > 0 || alive.expired())
+            return;
+        formfill::Snapshot merged = m_frames.merge(reading->frames);
+        m_documentStamp = merged.documentStamp;
+        done(std::move(merged));
+    };
+    snapshotTop([reading, finish](formfill::Snapshot s) {
+        reading->frames[0].snapshot = std::move(s);
+        finish();
+    });
+    if (!m_connection)
+        return finish();
+    m_connection->send(
+        QStringLiteral("browsingContext.getTree"), {{QStringLiteral("root"), m_context}},
+        [this, alive = weak_from_this(), reading, finish](const Reply& r) {
+            if (alive.expired())
+                return;
+            const QJsonObject top =
+                r.result.value(QStringLiteral("contexts")).toArray().at(0).toObject();
+            const QJsonArray children = top.value(QStringLiteral("children")).toArray();
+            m_frameContexts.clear();
+            QList<int> withFrames;
+            if (!children.isEmpty())
+                withFrames << 0;
+            std::function<void(const QJsonArray&, const QString&)> walk =
+                [&](const QJsonArray& list, const QString& parent) {
+                    for (const QJsonValue& v : list) {
+                        const QJsonObject c = v.toObject();
+                        const QString id = c.value(QStringLiteral("context")).toString();
+                        m_frameContexts.insert(id);
+                        const QJsonArray grandChildren =
+                            c.value(QStringLiteral("children")).toArray();
+                        if (!grandChildren.isEmpty())
+                            withFrames << int(reading->frames.size());
+                        reading->frames.append(
+                            {id, parent, c.value(QStringLiteral("url")).toString(), {}, {}});
+                        walk(grandChildren, id);
+                    }
+                };
+            walk(children, m_context);
+            reading->pending += int(reading->frames.size() - 1 + withFrames.size());
+            const QString argument = pagescripts::snapshotArgument(evidenceWanted());
+            for (int i = 1; i < reading->frames.size(); ++i)
+                callIn(
+                    reading->frames[i].id, pagescripts::snapshotFunction(), argument,
+                    [reading, i, finish](bool ok, QString text) {
+                        pageframes::FrameRead& read = reading->frames[i];
+                        if (ok)
+                            read.snapshot = pagescripts::parseSnapshot(text);
+                        else if (text.startsWith(ClosedMark) || text.startsWith(NavigatedMark))
+                            read.snapshot = failedSnapshot(text);
+                        else
+                            read.refusal = text;
+                        finish();
+                    },
+                    60000);
+            for (const int i : std::as_const(withFrames))
+                callIn(
+                    reading->frames[i].id, pageframes::frameOwnersFunction(), QString(),
+                    [reading, i, finish](bool ok, QString text) {
+                        if (ok)
+                            reading->frames[i].owners = pageframes::parseFrameOwners(text);
+                        finish();
+                    },
+                    10000);
+            finish();
+        },
+        m_context);
+}
+
+void Document::write(const QList<formfill::WriteItem>& items,
+                     std::function<void(formfill::WriteResult)> done) {
+    auto writes = std::make_shared<QList<pageframes::FrameWrite>>(m_frames.split(items));
+    writeFrames(writes, std::make_shared<QList<formfill::WriteResult>>(), items.size(),
+                std::move(done));
+}
+
+// One frame after the other, in document order, until the page leaves.
+void Document::writeFrames(std::shared_ptr<QList<pageframes::FrameWrite>> writes,
+                           std::shared_ptr<QList<formfill::WriteResult>> results, qsizetype count,
+                           std::function<void(formfill::WriteResult)> done) {
+    const qsizetype next = results->size();
+    if (next >= writes->size() ||
+        (next > 0 && m_frames.endsBatch(writes->at(next - 1), results->constLast()))) {
+        formfill::WriteResult joined = m_frames.join(count, *writes, *results);
+        joined.pageMessages = std::exchange(m_pageMessages, {});
+        return done(joined);
+    }
+    writeFrame(writes->at(next), [this, alive = weak_from_this(), writes, results, count,
+                                  done](formfill::WriteResult result) {
+        if (alive.expired())
+            return done(result);
+        results->append(std::move(result));
+        writeFrames(writes, results, count, done);
+    });
+}
+
+void Document::writeFrame(const pageframes::FrameWrite& frameWrite,
+                          std::function<void(formfill::WriteResult)> done) {
+    if (frameWrite.frameId.isEmpty() || m_frames.isTop(frameWrite.frameId))
+        return writeTop(frameWrite, std::move(done));
+    const qsizetype count = frameWrite.items.size();
+    callIn(
+        frameWrite.frameId, pagescripts::writeFunction(),
+        pagescripts::writeArgument(frameWrite.items, frameWrite.documentStamp),
+        [done, count](bool ok, QString text) {
+            done(ok ? pagescripts::parseWrite(text, count) : failedWrite(text, count));
         },
         60000);
 }

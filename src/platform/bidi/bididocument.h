@@ -5,9 +5,11 @@
 #pragma once
 
 #include "platform/filldocument.h"
+#include "platform/framemerge.h"
 
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <memory>
 
 namespace bidi {
@@ -35,6 +37,19 @@ private:
     // navigated away.
     void call(const QString& functionDeclaration, const QString& argument,
               std::function<void(bool ok, QString result)> done, int timeoutMs);
+    // The same in the sandbox of the browsing context `context`, a frame's.
+    void callIn(const QString& context, const QString& functionDeclaration, const QString& argument,
+                std::function<void(bool ok, QString result)> done, int timeoutMs);
+
+    // The top document's snapshot, a crashed page told from a navigated one.
+    void snapshotTop(std::function<void(formfill::Snapshot)> done);
+    void writeFrames(std::shared_ptr<QList<pageframes::FrameWrite>> writes,
+                     std::shared_ptr<QList<formfill::WriteResult>> results, qsizetype count,
+                     std::function<void(formfill::WriteResult)> done);
+    void writeFrame(const pageframes::FrameWrite& write,
+                    std::function<void(formfill::WriteResult)> done);
+    void writeTop(const pageframes::FrameWrite& write,
+                  std::function<void(formfill::WriteResult)> done);
 
     // A message the page opened (alert, confirm, prompt): Firefox dismisses
     // it by itself unless told otherwise; one it leaves open is dismissed
@@ -50,7 +65,9 @@ private:
     QString m_context;
     QMetaObject::Connection m_promptWatch;
     QStringList m_pageMessages;
-    QString m_documentStamp; // of the last snapshot: the write goes to that document only
+    QString m_documentStamp;         // of the last snapshot: the write goes to that document only
+    pageframes::FrameMerge m_frames; // of the last snapshot
+    QSet<QString> m_frameContexts;   // the page's frames, as the last snapshot found them
 };
 
 } // namespace bidi

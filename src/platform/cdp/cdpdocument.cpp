@@ -124,8 +124,8 @@ Document::Document(Connection& connection, QString targetId, std::shared_ptr<Pag
         &connection, &Connection::eventReceived, &connection,
         [this](const QString& method, const QJsonObject& params, const QString& sessionId) {
             if (method == QLatin1String("Page.javascriptDialogOpening") && !sessionId.isEmpty() &&
-                sessionId == m_attachment->sessionId)
-                dismissDialog(params);
+                (sessionId == m_attachment->sessionId || m_attachment->hasFrameSession(sessionId)))
+                dismissDialog(params, sessionId);
         });
 }
 
@@ -134,11 +134,10 @@ Document::~Document() {
     close();
 }
 
-void Document::dismissDialog(const QJsonObject& params) {
+void Document::dismissDialog(const QJsonObject& params, const QString& sessionId) {
     m_pageMessages.append(params.value(QStringLiteral("message")).toString());
     m_connection->send(QStringLiteral("Page.handleJavaScriptDialog"),
-                       {{QStringLiteral("accept"), false}}, m_attachment->sessionId,
-                       [](const Reply&) {});
+                       {{QStringLiteral("accept"), false}}, sessionId, [](const Reply&) {});
 }
 
 void Document::prepare(std::function<void(bool ok, QString error, bool reused)> done) {
@@ -150,17 +149,31 @@ void Document::prepare(std::function<void(bool ok, QString error, bool reused)> 
         done(true, {}, true);
         return;
     }
-    auto made = [done](bool ok, QString error) { done(ok, error, false); };
+    attachSession([this, alive = weak_from_this(), done](bool ok, QString error) {
+        if (alive.expired())
+            return;
+        if (!ok)
+            return done(false, error, false);
+        // A page's target id is the id of its top frame, so the world is
+        // asked for at once.
+        createWorld(m_targetId, true, [done](bool made, QString why) { done(made, why, false); });
+    });
+}
+
+void Document::attachSession(std::function<void(bool ok, QString error)> done) {
+    if (!m_connection)
+        return done(false, QStringLiteral("not connected to the browser"));
+    watchFrameSessions();
     if (!m_attachment->sessionId.isEmpty())
-        return createWorld(m_targetId, true, made);
+        return done(true, {});
     QPointer<Connection> connection = m_connection;
     connection->send(QStringLiteral("Target.attachToTarget"),
                      {{QStringLiteral("targetId"), m_targetId}, {QStringLiteral("flatten"), true}},
-                     {}, [this, alive = weak_from_this(), connection, made](const Reply& r) {
+                     {}, [this, alive = weak_from_this(), connection, done](const Reply& r) {
                          if (alive.expired())
                              return;
                          if (!r.ok || !connection)
-                             return made(false, r.error);
+                             return done(false, r.error);
                          m_attachment->sessionId =
                              r.result.value(QStringLiteral("sessionId")).toString();
                          // A page whose renderer crashed before says so when the Inspector
@@ -171,9 +184,7 @@ void Document::prepare(std::function<void(bool ok, QString error, bool reused)> 
                          // domain enabled.
                          connection->send(QStringLiteral("Page.enable"), {},
                                           m_attachment->sessionId, [](const Reply&) {});
-                         // A page's target id is the id of its top frame, so the world is
-                         // asked for at once, without waiting for the answer above.
-                         createWorld(m_targetId, true, made);
+                         done(true, {});
                      });
 }
 
@@ -267,52 +278,331 @@ void Document::callInWorld(const QString& functionDeclaration, const QString& ar
     });
 }
 
+bool PageAttachment::hasFrameSession(const QString& id) const {
+    for (const FrameSession& f : frameSessions)
+        if (f.sessionId == id)
+            return true;
+    return false;
+}
+
+void PageAttachment::syncFrames() {
+    if (framesOf == sessionId)
+        return;
+    framesOf = sessionId;
+    frameSessions.clear();
+    autoAttaching.clear();
+    frameWorlds.clear();
+}
+
+void Document::watchFrameSessions() {
+    if (m_attachment->frameWatch)
+        return;
+    PageAttachment* attachment = m_attachment.get();
+    QPointer<Connection> connection = m_connection;
+    // On the attachment, not the document: a frame that comes or goes
+    // between two fills of a kept page is known at the next one.
+    m_attachment->frameWatch = QObject::connect(
+        m_connection.data(), &Connection::eventReceived, m_connection.data(),
+        [attachment, connection](const QString& method, const QJsonObject& params,
+                                 const QString& sessionId) {
+            if (method == QLatin1String("Target.attachedToTarget")) {
+                attachment->syncFrames();
+                if (sessionId.isEmpty() ||
+                    (sessionId != attachment->sessionId && !attachment->hasFrameSession(sessionId)))
+                    return;
+                const QJsonObject info = params.value(QStringLiteral("targetInfo")).toObject();
+                if (info.value(QStringLiteral("type")).toString() != QLatin1String("iframe"))
+                    return;
+                const QString child = params.value(QStringLiteral("sessionId")).toString();
+                attachment->frameSessions.append({child, sessionId});
+                // The frame's own messages (alert...) are announced on its session.
+                if (connection)
+                    connection->send(QStringLiteral("Page.enable"), {}, child, [](const Reply&) {});
+            } else if (method == QLatin1String("Target.detachedFromTarget")) {
+                const QString gone = params.value(QStringLiteral("sessionId")).toString();
+                attachment->frameSessions.removeIf(
+                    [&gone](const FrameSession& f) { return f.sessionId == gone; });
+                attachment->autoAttaching.remove(gone);
+            }
+        });
+}
+
+void Document::attachFrameSessions(std::function<void()> done) {
+    m_attachment->syncFrames();
+    QStringList untold;
+    if (!m_attachment->autoAttaching.contains(m_attachment->sessionId))
+        untold << m_attachment->sessionId;
+    for (const FrameSession& f : std::as_const(m_attachment->frameSessions))
+        if (!m_attachment->autoAttaching.contains(f.sessionId))
+            untold << f.sessionId;
+    if (untold.isEmpty() || !m_connection)
+        return done();
+    auto pending = std::make_shared<int>(int(untold.size()));
+    for (const QString& session : std::as_const(untold)) {
+        // The sessions of frames already there are announced before the
+        // answer; frames need no wait for the debugger.
+        m_connection->send(
+            QStringLiteral("Target.setAutoAttach"),
+            {{QStringLiteral("autoAttach"), true},
+             {QStringLiteral("waitForDebuggerOnStart"), false},
+             {QStringLiteral("flatten"), true},
+             {QStringLiteral("filter"),
+              QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("iframe")}}}}},
+            session, [this, alive = weak_from_this(), session, pending, done](const Reply&) {
+                if (alive.expired())
+                    return;
+                if (m_attachment->framesOf == m_attachment->sessionId)
+                    m_attachment->autoAttaching.insert(session);
+                if (--*pending == 0)
+                    attachFrameSessions(done);
+            });
+    }
+}
+
 void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
+    snapshotFrames(std::move(done), true);
+}
+
+void Document::snapshotFrames(std::function<void(formfill::Snapshot)> done, bool mayRetry) {
+    attachSession([this, alive = weak_from_this(), done, mayRetry](bool ok, QString error) {
+        if (alive.expired())
+            return;
+        if (!ok)
+            return done(failedSnapshot(error));
+        attachFrameSessions([this, alive, done, mayRetry] {
+            if (alive.expired() || !m_connection)
+                return done(failedSnapshot(QStringLiteral("not connected to the browser")));
+            QStringList sessions{m_attachment->sessionId};
+            for (const FrameSession& f : std::as_const(m_attachment->frameSessions))
+                sessions << f.sessionId;
+            auto trees = std::make_shared<QList<QJsonObject>>(sessions.size());
+            auto pending = std::make_shared<int>(int(sessions.size()));
+            for (int i = 0; i < sessions.size(); ++i) {
+                m_connection->send(
+                    QStringLiteral("Page.getFrameTree"), {}, sessions[i],
+                    [this, alive, done, mayRetry, sessions, trees, pending, i](const Reply& r) {
+                        if (alive.expired())
+                            return;
+                        if (r.ok)
+                            (*trees)[i] = r.result.value(QStringLiteral("frameTree")).toObject();
+                        else if (i == 0)
+                            (*trees)[i] = {{QStringLiteral("error"), r.error}};
+                        if (--*pending > 0)
+                            return;
+                        const QString failure =
+                            trees->at(0).value(QStringLiteral("error")).toString();
+                        if (!failure.isEmpty()) {
+                            // A kept session may have ended with its page's
+                            // document: attached again once.
+                            if (mayRetry && pageLoss(failure) == PageLoss::Closed) {
+                                m_attachment->sessionId.clear();
+                                m_attachment->contextId = 0;
+                                return snapshotFrames(done, false);
+                            }
+                            return done(failedSnapshot(failure));
+                        }
+                        readFrames(sessions, *trees, done);
+                    });
+            }
+        });
+    });
+}
+
+void Document::readFrames(const QStringList& sessions, const QList<QJsonObject>& trees,
+                          std::function<void(formfill::Snapshot)> done) {
+    struct Found {
+        QString id, parentId, url, sessionId;
+    };
+    QList<Found> found;
+    QString topId;
+    std::function<void(const QJsonObject&, const QString&, const QString&)> walk =
+        [&](const QJsonObject& node, const QString& parentId, const QString& session) {
+            const QJsonObject frame = node.value(QStringLiteral("frame")).toObject();
+            const QString id = frame.value(QStringLiteral("id")).toString();
+            found.append({id, parentId,
+                          frame.value(QStringLiteral("url")).toString() +
+                              frame.value(QStringLiteral("urlFragment")).toString(),
+                          session});
+            for (const QJsonValue& child : node.value(QStringLiteral("childFrames")).toArray())
+                walk(child.toObject(), id, session);
+        };
+    for (int i = 0; i < sessions.size(); ++i) {
+        const QJsonObject& tree = trees[i];
+        if (!tree.contains(QStringLiteral("frame")))
+            continue;
+        QString parentId;
+        if (i > 0) {
+            // An out-of-process frame's tree names its parent frame.
+            parentId = tree.value(QStringLiteral("frame"))
+                           .toObject()
+                           .value(QStringLiteral("parentId"))
+                           .toString();
+            if (parentId.isEmpty())
+                parentId = topId;
+        }
+        walk(tree, parentId, sessions[i]);
+        if (i == 0)
+            topId = found.isEmpty() ? QString() : found.first().id;
+    }
+    if (found.isEmpty())
+        return done(failedSnapshot(QStringLiteral("the browser named no frame of the page")));
+    QSet<QString> parents;
+    for (const Found& f : std::as_const(found))
+        parents.insert(f.parentId);
+    m_sessionOfFrame.clear();
+    for (const Found& f : std::as_const(found))
+        m_sessionOfFrame.insert(f.id, f.sessionId);
+
+    auto reads = std::make_shared<QList<pageframes::FrameRead>>();
+    // Each frame is read by one call, two for a frame with frames in it.
+    auto pending = std::make_shared<int>(0);
+    for (const Found& f : std::as_const(found)) {
+        reads->append({f.id, f.parentId, f.url, {}, {}});
+        *pending += parents.contains(f.id) ? 2 : 1;
+    }
+    auto finish = [this, alive = weak_from_this(), reads, pending, done] {
+        if (--*pending > 0 || alive.expired())
+            return;
+        formfill::Snapshot merged = m_frames.merge(*reads);
+        m_documentStamp = merged.documentStamp;
+        done(std::move(merged));
+    };
     const QJsonArray arguments{
         QJsonObject{{QStringLiteral("value"), pagescripts::snapshotArgument(evidenceWanted())}}};
-    run(pagescripts::snapshotFunction(), arguments, 60000,
-        [this, alive = weak_from_this(), done](const Reply& r) {
-            QString value, err;
-            if (!callResult(r, &value, &err))
-                return done(failedSnapshot(err));
-            formfill::Snapshot s = pagescripts::parseSnapshot(value);
-            if (!alive.expired())
-                m_documentStamp = s.documentStamp;
-            done(std::move(s));
+    for (int i = 0; i < found.size(); ++i) {
+        const Found& f = found[i];
+        const bool top = i == 0;
+        callInFrame(f.sessionId, f.id, pagescripts::snapshotFunction(), arguments, 60000,
+                    [reads, i, top, finish](const Reply& r) {
+                        QString value, err;
+                        pageframes::FrameRead& read = (*reads)[i];
+                        if (callResult(r, &value, &err))
+                            read.snapshot = pagescripts::parseSnapshot(value);
+                        else if (top || pageLoss(err) != PageLoss::None)
+                            read.snapshot = failedSnapshot(err);
+                        else
+                            read.refusal = err;
+                        finish();
+                    });
+        if (parents.contains(f.id))
+            callInFrame(f.sessionId, f.id, pageframes::frameOwnersFunction(), {},
+                        Connection::DefaultTimeoutMs, [reads, i, finish](const Reply& r) {
+                            QString value, err;
+                            if (callResult(r, &value, &err))
+                                (*reads)[i].owners = pageframes::parseFrameOwners(value);
+                            finish();
+                        });
+    }
+}
+
+void Document::callInFrame(const QString& sessionId, const QString& frameId,
+                           const QString& function, const QJsonArray& arguments, int timeoutMs,
+                           std::function<void(const Reply&)> done, bool mayRetry) {
+    if (!m_connection)
+        return done({false, {}, QStringLiteral("not connected to the browser"), {}});
+    auto call = [this, alive = weak_from_this(), sessionId, frameId, function, arguments, timeoutMs,
+                 done, mayRetry](int context, bool reused) {
+        if (alive.expired() || !m_connection)
+            return;
+        m_connection->send(
+            QStringLiteral("Runtime.callFunctionOn"), callParams(function, context, arguments),
+            sessionId,
+            [this, alive, sessionId, frameId, function, arguments, timeoutMs, done, mayRetry,
+             reused](const Reply& r) {
+                if (alive.expired())
+                    return;
+                QString value, err;
+                const PageLoss loss = callResult(r, &value, &err) ? PageLoss::None : pageLoss(err);
+                if (reused && mayRetry && loss == PageLoss::Navigated) {
+                    // The kept world went with the document it was made in.
+                    m_attachment->frameWorlds.remove(frameId);
+                    return callInFrame(sessionId, frameId, function, arguments, timeoutMs, done,
+                                       false);
+                }
+                done(r);
+            },
+            timeoutMs);
+    };
+    if (const int context = m_attachment->frameWorlds.value(frameId))
+        return call(context, true);
+    m_connection->send(
+        QStringLiteral("Page.createIsolatedWorld"),
+        {{QStringLiteral("frameId"), frameId},
+         {QStringLiteral("worldName"), pagescripts::isolatedWorldName()},
+         {QStringLiteral("grantUniveralAccess"), false}},
+        sessionId, [this, alive = weak_from_this(), frameId, call, done](const Reply& world) {
+            if (alive.expired())
+                return;
+            if (!world.ok)
+                return done(world);
+            const int context = world.result.value(QStringLiteral("executionContextId")).toInt();
+            if (m_attachment->framesOf == m_attachment->sessionId)
+                m_attachment->frameWorlds.insert(frameId, context);
+            call(context, false);
         });
 }
 
 void Document::write(const QList<formfill::WriteItem>& items,
                      std::function<void(formfill::WriteResult)> done) {
+    auto writes = std::make_shared<QList<pageframes::FrameWrite>>(m_frames.split(items));
+    writeFrames(writes, std::make_shared<QList<formfill::WriteResult>>(), items.size(),
+                std::move(done));
+}
+
+// One frame after the other, in document order, until the page leaves.
+void Document::writeFrames(std::shared_ptr<QList<pageframes::FrameWrite>> writes,
+                           std::shared_ptr<QList<formfill::WriteResult>> results, qsizetype count,
+                           std::function<void(formfill::WriteResult)> done) {
+    const qsizetype next = results->size();
+    if (next >= writes->size() ||
+        (next > 0 && m_frames.endsBatch(writes->at(next - 1), results->constLast()))) {
+        formfill::WriteResult joined = m_frames.join(count, *writes, *results);
+        joined.pageMessages = std::exchange(m_pageMessages, {});
+        return done(joined);
+    }
+    writeFrame(writes->at(next), [this, alive = weak_from_this(), writes, results, count,
+                                  done](formfill::WriteResult result) {
+        if (alive.expired())
+            return done(result);
+        results->append(std::move(result));
+        writeFrames(writes, results, count, done);
+    });
+}
+
+void Document::writeFrame(const pageframes::FrameWrite& frameWrite,
+                          std::function<void(formfill::WriteResult)> done) {
     using formfill::WriteResult;
-    const QString argument = pagescripts::writeArgument(items, m_documentStamp);
-    const qsizetype count = items.size();
-    run(pagescripts::writeFunction(), QJsonArray{QJsonObject{{QStringLiteral("value"), argument}}},
-        60000, [this, alive = weak_from_this(), count, done](const Reply& r) {
-            QString value, err;
-            if (callResult(r, &value, &err)) {
-                WriteResult written = pagescripts::parseWrite(value, count);
-                written.pageMessages = std::exchange(m_pageMessages, {});
-                return done(written);
-            }
-            WriteResult result = failedWrite(err, count);
-            result.pageMessages = std::exchange(m_pageMessages, {});
-            if (result.leftFor.isEmpty() || alive.expired() || !m_connection)
-                return done(result);
-            // The document went while it was written: the page's address
-            // now says where to.
-            m_connection->send(
-                QStringLiteral("Target.getTargetInfo"), {{QStringLiteral("targetId"), m_targetId}},
-                {}, [result, done](const Reply& info) mutable {
-                    const QString url = info.result.value(QStringLiteral("targetInfo"))
-                                            .toObject()
-                                            .value(QStringLiteral("url"))
-                                            .toString();
-                    if (!url.isEmpty())
-                        result.leftFor = url;
-                    done(result);
-                });
-        });
+    const QString argument = pagescripts::writeArgument(frameWrite.items, frameWrite.documentStamp);
+    const qsizetype count = frameWrite.items.size();
+    const bool top = frameWrite.frameId.isEmpty() || m_frames.isTop(frameWrite.frameId);
+    auto written = [this, alive = weak_from_this(), count, top, done](const Reply& r) {
+        QString value, err;
+        if (callResult(r, &value, &err))
+            return done(pagescripts::parseWrite(value, count));
+        WriteResult result = failedWrite(err, count);
+        if (!top || result.leftFor.isEmpty() || alive.expired() || !m_connection)
+            return done(result);
+        // The document went while it was written: the page's address
+        // now says where to.
+        m_connection->send(QStringLiteral("Target.getTargetInfo"),
+                           {{QStringLiteral("targetId"), m_targetId}}, {},
+                           [result, done](const Reply& info) mutable {
+                               const QString url = info.result.value(QStringLiteral("targetInfo"))
+                                                       .toObject()
+                                                       .value(QStringLiteral("url"))
+                                                       .toString();
+                               if (!url.isEmpty())
+                                   result.leftFor = url;
+                               done(result);
+                           });
+    };
+    const QJsonArray arguments{QJsonObject{{QStringLiteral("value"), argument}}};
+    const QString session = m_sessionOfFrame.value(frameWrite.frameId);
+    // Written before any snapshot: the page's top document, as it is.
+    if (frameWrite.frameId.isEmpty() || session.isEmpty())
+        return run(pagescripts::writeFunction(), arguments, 60000, written);
+    callInFrame(session, frameWrite.frameId, pagescripts::writeFunction(), arguments, 60000,
+                written);
 }
 
 void Document::close() {
@@ -325,6 +615,7 @@ void Document::close() {
                            [](const Reply&) {});
     m_attachment->sessionId.clear();
     m_attachment->contextId = 0;
+    m_attachment->syncFrames();
 }
 
 } // namespace cdp

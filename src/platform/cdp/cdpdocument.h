@@ -8,9 +8,11 @@
 
 #include "platform/browsers/websocketconnection.h"
 #include "platform/filldocument.h"
+#include "platform/framemerge.h"
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QSet>
 #include <memory>
 
 namespace cdp {
@@ -23,11 +25,36 @@ using Reply = browsers::Reply;
 // exception in `error`.
 bool callResult(const Reply& reply, QString* value, QString* error);
 
+// A session the browser attached to an out-of-process frame of the page
+// (a frame of another site), under the session of its parent's process.
+struct FrameSession {
+    QString sessionId;
+    QString parentSessionId;
+};
+
 // What a document holds in its page: a flat session and the isolated world
 // made in it (0: none yet). Shared by the documents of one tracked page.
 struct PageAttachment {
+    PageAttachment() = default;
+    PageAttachment(const PageAttachment&) = delete;
+    PageAttachment& operator=(const PageAttachment&) = delete;
+    ~PageAttachment() { QObject::disconnect(frameWatch); }
+
     QString sessionId;
     int contextId = 0;
+
+    // The page's frames: the sessions of its out-of-process frames, the
+    // sessions told to attach to their frames, and the isolated world of
+    // each frame. They belong to the page session `framesOf`.
+    QString framesOf;
+    QList<FrameSession> frameSessions;
+    QSet<QString> autoAttaching;
+    QHash<QString, int> frameWorlds;
+    QMetaObject::Connection frameWatch;
+
+    bool hasFrameSession(const QString& id) const;
+    // Forgets the frames when the page session is not the one they came with.
+    void syncFrames();
 };
 
 // Made with std::make_shared: replies that arrive after the document is gone
@@ -68,7 +95,28 @@ private:
     // A message the page opened (alert, confirm, prompt) holds every call
     // into the page until it is answered: it is dismissed at once, and its
     // text kept for the next write's result.
-    void dismissDialog(const QJsonObject& params);
+    void dismissDialog(const QJsonObject& params, const QString& sessionId);
+
+    // Attaches the page session when there is none.
+    void attachSession(std::function<void(bool ok, QString error)> done);
+    // Tells every session of the page, the frames' too, to attach to the
+    // out-of-process frames in it, until no session is left untold.
+    void attachFrameSessions(std::function<void()> done);
+    void watchFrameSessions();
+    // Reads every frame of the page, each in a world of its own.
+    void snapshotFrames(std::function<void(formfill::Snapshot)> done, bool mayRetry);
+    void readFrames(const QStringList& sessions, const QList<QJsonObject>& trees,
+                    std::function<void(formfill::Snapshot)> done);
+    // Runs `function` in the isolated world of `frameId`, made when there is
+    // none yet and made again once when the kept one went with its document.
+    void callInFrame(const QString& sessionId, const QString& frameId, const QString& function,
+                     const QJsonArray& arguments, int timeoutMs,
+                     std::function<void(const Reply&)> done, bool mayRetry = true);
+    void writeFrames(std::shared_ptr<QList<pageframes::FrameWrite>> writes,
+                     std::shared_ptr<QList<formfill::WriteResult>> results, qsizetype count,
+                     std::function<void(formfill::WriteResult)> done);
+    void writeFrame(const pageframes::FrameWrite& write,
+                    std::function<void(formfill::WriteResult)> done);
 
     QPointer<Connection> m_connection;
     QString m_targetId;
@@ -76,7 +124,9 @@ private:
     bool m_ownsAttachment = true;
     QMetaObject::Connection m_dialogWatch;
     QStringList m_pageMessages;
-    QString m_documentStamp; // of the last snapshot: the write goes to that document only
+    QString m_documentStamp;         // of the last snapshot: the write goes to that document only
+    pageframes::FrameMerge m_frames; // of the last snapshot
+    QHash<QString, QString> m_sessionOfFrame; // frame id -> the session that reaches it
 };
 
 } // namespace cdp

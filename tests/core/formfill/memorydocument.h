@@ -30,6 +30,9 @@ struct MemoryElement {
 
 class MemoryDocument final : public formfill::FillDocument {
 public:
+    // What the reading reports beside the fields (frames it could not enter).
+    QStringList notesOnSnapshot;
+
     explicit MemoryDocument(QList<MemoryElement> page,
                             formfill::Snapshot::Status status = formfill::Snapshot::Status::Ok)
         : elements(std::move(page))
@@ -44,6 +47,7 @@ public:
         s.status = m_status;
         s.mayGrow = mayGrow;
         s.documentStamp = stamp;
+        s.notes = notesOnSnapshot;
         if (m_status != formfill::Snapshot::Status::Ok)
             s.error = QStringLiteral("cannot read");
         else
