@@ -1,5 +1,7 @@
 #include "platform/framemerge.h"
 
+#include "platform/pagescripts.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -24,6 +26,18 @@ bool sameAddress(const QString& a, const QString& b) {
         return QUrl(text).adjusted(QUrl::RemoveFragment).toString();
     };
     return plain(a) == plain(b);
+}
+
+// A field's key is unique within its own frame only (each frame's world
+// counts from 1). A frame's keys are moved into a range of their own, taken
+// from the frame's name rather than its place, so that the same field keeps
+// its key when a frame is added before it between two readings.
+int frameKey(const QString& frameId, int key) {
+    if (key <= 0)
+        return key;
+    constexpr int KeyBits = 20;
+    const int range = int(qHash(frameId) % 2047u) + 1;
+    return (range << KeyBits) | (key & ((1 << KeyBits) - 1));
 }
 
 } // namespace
@@ -73,6 +87,10 @@ Snapshot FrameMerge::merge(const QList<FrameRead>& frames) {
             merged.notes << frameRefusedNote(f.address, f.snapshot.error);
         usable[i] = f.snapshot.status == Snapshot::Status::Ok;
         merged.notes << f.snapshot.notes;
+        if (usable[i]) {
+            merged.mayGrow = merged.mayGrow || f.snapshot.mayGrow;
+            merged.closedHosts += f.snapshot.closedHosts;
+        }
     }
     // A frame whose parent could not be read goes with the nearest
     // ancestor that could.
@@ -143,6 +161,8 @@ Snapshot FrameMerge::merge(const QList<FrameRead>& frames) {
                 emitFrame(kids[order[next++]]);
             ElementSnapshot moved = e;
             moved.index = nextIndex++;
+            if (i != top)
+                moved.key = frameKey(f.id, e.key);
             if (moved.form >= 0)
                 moved.form += base;
             if (moved.placeForm >= 0)
@@ -222,18 +242,10 @@ WriteResult FrameMerge::join(qsizetype count, const QList<FrameWrite>& writes,
 }
 
 QString frameOwnersFunction() {
-    return QStringLiteral(R"js(function () {
-  const owners = [];
-  let fields = 0;
-  for (const e of document.querySelectorAll('input, textarea, select, iframe, frame')) {
-    const tag = e.localName;
-    if (tag === 'iframe' || tag === 'frame')
-      owners.push([fields, String(e.src || '')]);
-    else
-      ++fields;
-  }
-  return JSON.stringify(owners);
-})js");
+    // Fields are counted as the snapshot counts them: through open shadow
+    // roots, a shadow root's right after its host.
+    return QStringLiteral("function () {") + pagescripts::reachScript() +
+           QStringLiteral("\n  return JSON.stringify(reachFields(document).frames);\n}");
 }
 
 QList<FrameOwner> parseFrameOwners(const QString& json) {

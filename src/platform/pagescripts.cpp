@@ -6,9 +6,6 @@
 #include <algorithm>
 
 namespace pagescripts {
-
-namespace {
-
 // The fields (inputs, text areas, selection lists) and forms of the
 // document and of every open shadow root in it, at any depth, in document
 // order: what a shadow root holds comes right after its host. A closed
@@ -17,7 +14,7 @@ namespace {
 QString reachScript() {
     return QStringLiteral(R"JS(
   const reachFields = (doc) => {
-    const fields = [], forms = [];
+    const fields = [], forms = [], frames = [];
     let closedHosts = 0;
     const visit = (root) => {
       const all = root.querySelectorAll('*');
@@ -28,6 +25,8 @@ QString reachScript() {
           fields.push(e);
         else if (e instanceof HTMLFormElement)
           forms.push(e);
+        else if (e.localName === 'iframe' || e.localName === 'frame')
+          frames.push([fields.length, String(e.src || '')]);
         const shadow = e.shadowRoot;
         if (shadow)
           visit(shadow);
@@ -36,7 +35,7 @@ QString reachScript() {
       }
     };
     visit(doc);
-    return { fields: fields, forms: forms, closedHosts: closedHosts };
+    return { fields: fields, forms: forms, frames: frames, closedHosts: closedHosts };
   };
   // The editable region of a rich-text editor a page shows in place of a
   // text area it hides (and writes into when the form is sent): an element
@@ -82,8 +81,6 @@ QString reachScript() {
   };
 )JS");
 }
-
-} // namespace
 
 QString isolatedWorldName() {
     return QStringLiteral("formhawk-fill");

@@ -29,6 +29,13 @@ namespace pagescripts {
 // type longer than 4,096 characters comes cut to its first 4,096 UTF-16 units.
 QString snapshotFunction();
 
+// Script text that defines, inside a page function, `reachFields(doc)`:
+// {fields, forms, frames, closedHosts} of the document and its open shadow
+// roots in the order the snapshot numbers fields; frames lists the frame
+// elements as [fields before it, address]. Also the editor helpers the
+// snapshot and write functions share.
+QString reachScript();
+
 // The snapshot function's argument: whether it gathers the evidence.
 QString snapshotArgument(bool evidence);
 
