@@ -203,6 +203,9 @@ void BM_FillRun(benchmark::State& state) {
     }
     const int n = int(state.range(1));
     formfill::FillSettings settings;
+    // The watch for fields that appear after the write only waits: these
+    // figures are the fill's own work.
+    settings.growthWatchMs = 0;
     settings.recognition =
         state.range(2) != 0 ? formfill::Recognition::Smart : formfill::Recognition::Names;
     int filled = 0;
@@ -223,6 +226,9 @@ void BM_FillRun(benchmark::State& state) {
 // One whole fill of the page of `n` elements, in ms, or -1 when it failed.
 double timedFill(Bench& b, int n, formfill::Recognition recognition) {
     formfill::FillSettings settings;
+    // The watch for fields that appear after the write only waits: these
+    // figures are the fill's own work.
+    settings.growthWatchMs = 0;
     settings.recognition = recognition;
     QElapsedTimer clock;
     clock.start();
@@ -356,6 +362,9 @@ FrameBench& frameBench(int browser) {
 // filled; -1 when it failed.
 double timedFillOf(Bench& b, const QString& targetId, int* filled = nullptr) {
     formfill::FillSettings settings;
+    // The watch for fields that appear after the write only waits: these
+    // figures are the fill's own work.
+    settings.growthWatchMs = 0;
     QElapsedTimer clock;
     clock.start();
     formfill::FillRun run({{0, b.browser.document(targetId)}}, texts(), settings);
@@ -675,6 +684,9 @@ void BM_FillMemory(benchmark::State& state) {
         return;
     }
     formfill::FillSettings settings;
+    // The watch for fields that appear after the write only waits: these
+    // figures are the fill's own work.
+    settings.growthWatchMs = 0;
     settings.recognition =
         state.range(1) != 0 ? formfill::Recognition::Smart : formfill::Recognition::Names;
     double before = 0, peak = 0, rise = 0;

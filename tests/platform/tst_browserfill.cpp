@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <utility>
 
 using namespace formfill;
 
@@ -65,8 +66,11 @@ public:
         // answers the change waits for.
         m_inner->snapshot([this, done](Snapshot s) {
             QTimer::singleShot(0, [this, done, s] {
-                if (m_change)
-                    m_change();
+                // Once, between the first snapshot and its write: the
+                // later readings that look for fields which appeared
+                // after the write see the page as it then is.
+                if (const std::function<void()> change = std::exchange(m_change, nullptr))
+                    change();
                 done(s);
             });
         });
