@@ -7,6 +7,7 @@
 #include "gui/aboutbox.h"
 #include "gui/fillprogresswindow.h"
 #include "gui/finddialog.h"
+#include "gui/listingsdialog.h"
 #include "gui/mainwindow.h"
 #include "gui/notesdialog.h"
 #include "gui/optionsdialog.h"
@@ -275,6 +276,23 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     save(&releaseCheck, folder, QStringLiteral("releasecheckwindow"));
     releaseCheck.hide();
+
+    // The listing facts of a product with nothing set yet: every field
+    // shows Formhawk's proposal beside it; the licence is confirmed.
+    ProductRecord listed = checked;
+    listed.setText(Field::CompanyName, QStringLiteral("Tarn Tools Ltd."));
+    listed.setText(Field::CompanyURL, QStringLiteral("https://tarntools.example/"));
+    listed.setText(Field::Version, QStringLiteral("4.0.1"));
+    listed.setText(Field::ProgramType, QStringLiteral("Freeware"));
+    listed.setText(Field::DownloadURL1, QStringLiteral("https://downloads.example/zipwiz-x64.exe"));
+    ListingsDialog listings(
+        ListingFacts(listed, {{listingFactKey(ListingFact::License), QString(),
+                               QStringLiteral("LicenseRef-Proprietary")}}),
+        &window);
+    listings.show();
+    QCoreApplication::processEvents();
+    save(&listings, folder, QStringLiteral("listingsdialog"));
+    listings.hide();
 
     AboutBox about(QStringLiteral("fhawk.html"), dialogs, shell, &window);
     about.setDataFilePath(QStringLiteral("/home/ada/.local/share/Tarnwick/Formhawk/programs.dat"));
