@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <memory>
 
 namespace pageframes {
 namespace {
@@ -41,6 +42,41 @@ int frameKey(const QString& frameId, int key) {
 }
 
 } // namespace
+
+namespace {
+
+struct FramesWriting {
+    FrameMerge frames;
+    QList<FrameWrite> writes;
+    QList<WriteResult> results;
+    qsizetype count = 0;
+    FrameWriter writeFrame;
+    std::function<void(WriteResult)> done;
+};
+
+void writeNextFrame(const std::shared_ptr<FramesWriting>& w) {
+    const qsizetype next = w->results.size();
+    if (next >= w->writes.size() ||
+        (next > 0 && w->frames.endsBatch(w->writes.at(next - 1), w->results.constLast())))
+        return w->done(w->frames.join(w->count, w->writes, w->results));
+    w->writeFrame(w->writes.at(next), [w](WriteResult result) {
+        w->results.append(std::move(result));
+        writeNextFrame(w);
+    });
+}
+
+} // namespace
+
+void writeInFrames(const FrameMerge& frames, const QList<WriteItem>& items, FrameWriter writeFrame,
+                   std::function<void(WriteResult)> done) {
+    auto w = std::make_shared<FramesWriting>();
+    w->frames = frames;
+    w->writes = frames.split(items);
+    w->count = items.size();
+    w->writeFrame = std::move(writeFrame);
+    w->done = std::move(done);
+    writeNextFrame(w);
+}
 
 QString frameRefusedNote(const QString& address, const QString& reason) {
     return QStringLiteral("A frame of this page (%1) could not be entered; its fields were not "

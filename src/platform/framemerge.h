@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace pageframes {
 
@@ -79,6 +80,16 @@ private:
     QHash<int, Place> m_places;
     bool m_renumbered = false;
 };
+
+// Writes one frame's items and answers with that frame's result.
+using FrameWriter =
+    std::function<void(const FrameWrite&, std::function<void(formfill::WriteResult)>)>;
+
+// Writes `items` (numbered as the last snapshot `frames` merged numbers them)
+// frame after frame, in document order, through `writeFrame`, until the page
+// leaves; `done` gets one result for the whole batch.
+void writeInFrames(const FrameMerge& frames, const QList<formfill::WriteItem>& items,
+                   FrameWriter writeFrame, std::function<void(formfill::WriteResult)> done);
 
 // The note for a frame the fill could not enter.
 QString frameRefusedNote(const QString& address, const QString& reason);

@@ -298,29 +298,21 @@ void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
 
 void Document::write(const QList<formfill::WriteItem>& items,
                      std::function<void(formfill::WriteResult)> done) {
-    auto writes = std::make_shared<QList<pageframes::FrameWrite>>(m_frames.split(items));
-    writeFrames(writes, std::make_shared<QList<formfill::WriteResult>>(), items.size(),
-                std::move(done));
-}
-
-// One frame after the other, in document order, until the page leaves.
-void Document::writeFrames(std::shared_ptr<QList<pageframes::FrameWrite>> writes,
-                           std::shared_ptr<QList<formfill::WriteResult>> results, qsizetype count,
-                           std::function<void(formfill::WriteResult)> done) {
-    const qsizetype next = results->size();
-    if (next >= writes->size() ||
-        (next > 0 && m_frames.endsBatch(writes->at(next - 1), results->constLast()))) {
-        formfill::WriteResult joined = m_frames.join(count, *writes, *results);
-        joined.pageMessages = std::exchange(m_pageMessages, {});
-        return done(joined);
-    }
-    writeFrame(writes->at(next), [this, alive = weak_from_this(), writes, results, count,
-                                  done](formfill::WriteResult result) {
-        if (alive.expired())
-            return done(result);
-        results->append(std::move(result));
-        writeFrames(writes, results, count, done);
-    });
+    const std::weak_ptr<Document> alive = weak_from_this();
+    pageframes::writeInFrames(
+        m_frames, items,
+        [this, alive](const pageframes::FrameWrite& frameWrite,
+                      std::function<void(formfill::WriteResult)> written) {
+            if (alive.expired())
+                return written(
+                    failedWrite(QStringLiteral("The window closed."), frameWrite.items.size()));
+            writeFrame(frameWrite, std::move(written));
+        },
+        [this, alive, done](formfill::WriteResult joined) {
+            if (!alive.expired())
+                joined.pageMessages = std::exchange(m_pageMessages, {});
+            done(joined);
+        });
 }
 
 void Document::writeFrame(const pageframes::FrameWrite& frameWrite,

@@ -43,9 +43,6 @@ private:
 
     // The top document's snapshot, a crashed page told from a navigated one.
     void snapshotTop(std::function<void(formfill::Snapshot)> done);
-    void writeFrames(std::shared_ptr<QList<pageframes::FrameWrite>> writes,
-                     std::shared_ptr<QList<formfill::WriteResult>> results, qsizetype count,
-                     std::function<void(formfill::WriteResult)> done);
     void writeFrame(const pageframes::FrameWrite& write,
                     std::function<void(formfill::WriteResult)> done);
     void writeTop(const pageframes::FrameWrite& write,

@@ -112,9 +112,6 @@ private:
     void callInFrame(const QString& sessionId, const QString& frameId, const QString& function,
                      const QJsonArray& arguments, int timeoutMs,
                      std::function<void(const Reply&)> done, bool mayRetry = true);
-    void writeFrames(std::shared_ptr<QList<pageframes::FrameWrite>> writes,
-                     std::shared_ptr<QList<formfill::WriteResult>> results, qsizetype count,
-                     std::function<void(formfill::WriteResult)> done);
     void writeFrame(const pageframes::FrameWrite& write,
                     std::function<void(formfill::WriteResult)> done);
 
