@@ -285,10 +285,9 @@ int main(int argc, char** argv) {
     listed.setText(Field::Version, QStringLiteral("4.0.1"));
     listed.setText(Field::ProgramType, QStringLiteral("Freeware"));
     listed.setText(Field::DownloadURL1, QStringLiteral("https://downloads.example/zipwiz-x64.exe"));
-    ListingsDialog listings(
-        ListingFacts(listed, {{listingFactKey(ListingFact::License), QString(),
-                               QStringLiteral("LicenseRef-Proprietary")}}),
-        &window);
+    ListingsDialog listings(ListingFacts(listed, {{listingFactKey(ListingFact::License), QString(),
+                                                   QStringLiteral("LicenseRef-Proprietary")}}),
+                            &window);
     listings.show();
     QCoreApplication::processEvents();
     save(&listings, folder, QStringLiteral("listingsdialog"));
