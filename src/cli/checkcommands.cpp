@@ -46,17 +46,27 @@ int storeSize(Context& ctx, int n, qint64 size) {
     return ExitOk;
 }
 
+// The record a download command names (one number), read into `table`, when
+// downloads are available; 0 with the exit code in `code` otherwise.
+int recordToDownload(Context& ctx, const QString& command, RecordTable& table, int* code) {
+    if (ctx.arguments.size() != 1) {
+        *code = ctx.usage(command + QStringLiteral(" needs one record number"));
+        return 0;
+    }
+    if (!ctx.services.downloader) {
+        *code = ctx.fail(QStringLiteral("Downloads are not available."));
+        return 0;
+    }
+    return loadRecord(ctx, table, ctx.arguments[0], code);
+}
+
 int checkDownload(Context& ctx) {
-    if (ctx.arguments.size() != 1)
-        return ctx.usage(QStringLiteral("check-download needs one record number"));
-    Downloader* downloader = ctx.services.downloader;
-    if (!downloader)
-        return ctx.fail(QStringLiteral("Downloads are not available."));
     RecordTable table;
     int code = ExitOk;
-    const int n = loadRecord(ctx, table, ctx.arguments[0], &code);
+    const int n = recordToDownload(ctx, QStringLiteral("check-download"), table, &code);
     if (n == 0)
         return code;
+    Downloader* downloader = ctx.services.downloader;
     const ProductRecord& record = table.at(n);
     const auto addresses = ReleaseCheck::addresses(record);
     if (addresses.isEmpty())
@@ -108,16 +118,12 @@ int checkDownload(Context& ctx) {
 }
 
 int checkPad(Context& ctx) {
-    if (ctx.arguments.size() != 1)
-        return ctx.usage(QStringLiteral("check-pad needs one record number"));
-    Downloader* downloader = ctx.services.downloader;
-    if (!downloader)
-        return ctx.fail(QStringLiteral("Downloads are not available."));
     RecordTable table;
     int code = ExitOk;
-    const int n = loadRecord(ctx, table, ctx.arguments[0], &code);
+    const int n = recordToDownload(ctx, QStringLiteral("check-pad"), table, &code);
     if (n == 0)
         return code;
+    Downloader* downloader = ctx.services.downloader;
     Settings settings;
     readSettingValues(ctx.services.settings, settings);
     HostedPadCheck check;

@@ -274,21 +274,30 @@ qint64 SubmissionLog::productId(const QString& name, bool create) {
     return id;
 }
 
-bool SubmissionLog::record(const Fill& fill) {
+bool SubmissionLog::beginWriting(QSqlDatabase& db) {
     if (!isOpen()) {
         m_lastError = m_openError;
         return false;
     }
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction()) {
         m_lastError = describe(db.lastError());
         return false;
     }
-    auto abandon = [&](const QSqlQuery& failed) {
-        m_lastError = describe(failed.lastError());
-        db.rollback();
+    return true;
+}
+
+bool SubmissionLog::rollBack(QSqlDatabase& db, const QSqlQuery& failed) {
+    m_lastError = describe(failed.lastError());
+    db.rollback();
+    return false;
+}
+
+bool SubmissionLog::record(const Fill& fill) {
+    QSqlDatabase db;
+    if (!beginWriting(db))
         return false;
-    };
+    auto abandon = [&](const QSqlQuery& failed) { return rollBack(db, failed); };
     const qint64 product = productId(fill.productName, true);
     if (product < 0) {
         db.rollback();
@@ -386,11 +395,9 @@ QStringList SubmissionLog::productNames() const {
 bool SubmissionLog::renameProduct(const QString& oldName, const QString& newName) {
     if (!isOpen() || oldName == newName)
         return isOpen();
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction()) {
-        m_lastError = describe(db.lastError());
+    QSqlDatabase db;
+    if (!beginWriting(db))
         return false;
-    }
     // The new name joins the old one's product, unless it has a history of
     // its own: then both stay apart.
     const qint64 taken = productId(newName, false);
@@ -430,16 +437,10 @@ bool SubmissionLog::keepTaught(const QList<Taught>& fields) {
     }
     if (fields.isEmpty())
         return true;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction()) {
-        m_lastError = describe(db.lastError());
+    QSqlDatabase db;
+    if (!beginWriting(db))
         return false;
-    }
-    auto abandon = [&](const QSqlQuery& failed) {
-        m_lastError = describe(failed.lastError());
-        db.rollback();
-        return false;
-    };
+    auto abandon = [&](const QSqlQuery& failed) { return rollBack(db, failed); };
     QSqlQuery clear(db);
     clear.prepare(
         QStringLiteral("DELETE FROM taught_fields WHERE host = ? AND path = ? AND form_names = ?"));
@@ -545,15 +546,9 @@ QList<SubmissionLog::ListingFact> SubmissionLog::listingFacts(const QString& pro
 }
 
 bool SubmissionLog::keepListingFact(const QString& productName, const ListingFact& fact) {
-    if (!isOpen()) {
-        m_lastError = m_openError;
+    QSqlDatabase db;
+    if (!beginWriting(db))
         return false;
-    }
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction()) {
-        m_lastError = describe(db.lastError());
-        return false;
-    }
     const qint64 product = productId(productName, true);
     if (product < 0) {
         db.rollback();

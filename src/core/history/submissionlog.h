@@ -19,6 +19,9 @@
 #include <QList>
 #include <QString>
 
+class QSqlDatabase;
+class QSqlQuery;
+
 class SubmissionLog {
 public:
     static constexpr const char* FileName = "formhawk.db";
@@ -127,6 +130,11 @@ private:
     void closeConnection();
     bool migrate();
     qint64 productId(const QString& name, bool create);
+    // Begins a transaction on `db`, the open database; false, with the
+    // reason kept, when it is closed or refuses.
+    bool beginWriting(QSqlDatabase& db);
+    // Rolls back after `failed` and keeps its reason; always false.
+    bool rollBack(QSqlDatabase& db, const QSqlQuery& failed);
 
     QString m_path;
     QString m_connection;
