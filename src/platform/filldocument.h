@@ -76,6 +76,8 @@ struct Snapshot {
     // Names the document read; a write into another one (the page was
     // reloaded or went elsewhere since) writes nothing.
     QString documentStamp{};
+    // The read as the document's world keeps it for the write (0: not kept).
+    int read = 0;
     // The page can still change itself (it runs scripts): fields may
     // appear after it is written.
     bool mayGrow = false;

@@ -100,6 +100,7 @@ Snapshot FrameMerge::merge(const QList<FrameRead>& frames) {
     m_topId = topFrame.id;
     m_frameIds = {m_topId};
     m_stamps = {topFrame.snapshot.documentStamp};
+    m_reads = {topFrame.snapshot.read};
     m_formBase = {0};
     Snapshot merged = topFrame.snapshot;
     if (merged.status != Snapshot::Status::Ok)
@@ -147,6 +148,7 @@ Snapshot FrameMerge::merge(const QList<FrameRead>& frames) {
     m_renumbered = true;
     m_frameIds.clear();
     m_stamps.clear();
+    m_reads.clear();
     m_formBase.clear();
     merged.elements.clear();
     int nextIndex = 0;
@@ -156,6 +158,7 @@ Snapshot FrameMerge::merge(const QList<FrameRead>& frames) {
         const int number = int(m_frameIds.size());
         m_frameIds.append(f.id);
         m_stamps.append(f.snapshot.documentStamp);
+        m_reads.append(f.snapshot.read);
         const int base = nextForm;
         m_formBase.append(base);
         int lastForm = -1;
@@ -218,6 +221,7 @@ QList<FrameWrite> FrameMerge::split(const QList<WriteItem>& items) const {
     for (int f = 0; f < m_frameIds.size(); ++f) {
         writes[f].frameId = m_frameIds[f];
         writes[f].documentStamp = m_stamps[f];
+        writes[f].read = m_reads[f];
     }
     for (int k = 0; k < items.size(); ++k) {
         const auto place = m_places.constFind(items[k].index);

@@ -38,6 +38,7 @@ struct FrameRead {
 struct FrameWrite {
     QString frameId;
     QString documentStamp;            // of that frame's snapshot
+    int read = 0;                     // that snapshot's read, as the frame's world keeps it
     QList<formfill::WriteItem> items; // as that frame numbers its fields
     QList<int> positions;             // each item's place in the whole batch
 };
@@ -76,6 +77,7 @@ private:
     QString m_topId;
     QList<QString> m_frameIds;
     QList<QString> m_stamps;
+    QList<int> m_reads;
     QList<int> m_formBase; // per frame: what its form numbers were moved by
     QHash<int, Place> m_places;
     bool m_renumbered = false;

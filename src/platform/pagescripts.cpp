@@ -1,5 +1,6 @@
 #include "platform/pagescripts.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,21 +17,30 @@ QString reachScript() {
   const reachFields = (doc) => {
     const fields = [], forms = [], frames = [];
     let closedHosts = 0;
+    // Elements are told apart by their local name first: most of a page is
+    // neither a field nor a form, and a field or form holds no shadow root.
     const visit = (root) => {
-      const all = root.querySelectorAll('*');
-      for (let k = 0; k < all.length; k++) {
-        const e = all[k];
-        if (e instanceof HTMLInputElement || e instanceof HTMLTextAreaElement ||
-            e instanceof HTMLSelectElement)
-          fields.push(e);
-        else if (e instanceof HTMLFormElement)
-          forms.push(e);
-        else if (e.localName === 'iframe' || e.localName === 'frame')
+      const walker = doc.createTreeWalker(root, NodeFilter.SHOW_ELEMENT);
+      for (let e = walker.nextNode(); e !== null; e = walker.nextNode()) {
+        const local = e.localName;
+        if (local === 'input' || local === 'textarea' || local === 'select') {
+          if (e instanceof HTMLInputElement || e instanceof HTMLTextAreaElement ||
+              e instanceof HTMLSelectElement) {
+            fields.push(e);
+            continue;
+          }
+        } else if (local === 'form') {
+          if (e instanceof HTMLFormElement) {
+            forms.push(e);
+            continue;
+          }
+        } else if (local === 'iframe' || local === 'frame') {
           frames.push([fields.length, String(e.src || '')]);
+        }
         const shadow = e.shadowRoot;
         if (shadow)
           visit(shadow);
-        else if (e.localName.indexOf('-') > 0 && e.matches(':defined'))
+        else if (local.indexOf('-') > 0 && e.matches(':defined'))
           ++closedHosts;
       }
     };
@@ -84,6 +94,24 @@ QString reachScript() {
 
 QString isolatedWorldName() {
     return QStringLiteral("formhawk-fill");
+}
+
+QString notKeptMark() {
+    return QStringLiteral("formhawk:not-kept");
+}
+
+KeptFunction keptFunction(const QString& function) {
+    const QString key =
+        QStringLiteral("formhawk:") +
+        QString::fromLatin1(QCryptographicHash::hash(function.toUtf8(), QCryptographicHash::Sha256)
+                                .toHex()
+                                .left(24));
+    return {QStringLiteral("function (payload) { const f = globalThis['%1']; return typeof f === "
+                           "'function' ? f(payload) : '%2'; }")
+                .arg(key, notKeptMark()),
+            QStringLiteral("function (payload) { const f = (%1); globalThis['%2'] = f; return "
+                           "f(payload); }")
+                .arg(function, key)};
 }
 
 // Runs with `this` unbound, in a world that shares the page's DOM but none
@@ -147,7 +175,23 @@ QString snapshotFunction() {
   // handlers written into its elements.
   const grows = doc.scripts.length > 0 ||
                 doc.querySelector('[onchange], [oninput], [onclick], [onkeyup], [onblur]') !== null;
-  const result = (items) => JSON.stringify({ html: true, stamp: stamp, items: items, places: places,
+  // What was read stays in this world for the writes that follow: they
+  // name the read, find each field as the element itself, and check it
+  // against its tag and name as read here. The newest few reads are kept
+  // (another program may read the same page between our read and write).
+  const keep = (items) => {
+    const reads = globalThis.formhawkReads ?? (globalThis.formhawkReads = new Map());
+    const id = globalThis.formhawkLastRead = (globalThis.formhawkLastRead ?? 0) + 1;
+    const slots = new Map();
+    for (let k = 0; k < items.length; k++)
+      slots.set(items[k][0], k);
+    reads.set(id, { fields: fields, items: items, places: places, slots: slots });
+    while (reads.size > 4)
+      reads.delete(reads.keys().next().value);
+    return id;
+  };
+  const result = (items) => JSON.stringify({ html: true, stamp: stamp, read: keep(items),
+                                             items: items, places: places,
                                              forms: reach.forms.length, grows: grows,
                                              closedHosts: reach.closedHosts });
   if (!evidence) {
@@ -591,8 +635,17 @@ QString writeFunction() {
   // the page went elsewhere, since.
   if (stamp && globalThis.formhawkDocumentStamp !== stamp)
     return JSON.stringify({ left: String(location.href), codes: [] });
-  const reach = reachFields(document);
-  const fields = reach.fields;
+  // After a read this world kept, an item is [index, value, values] with
+  // its values by their place in request.values, and the field is the
+  // element that read found; without one, the item says all and the field
+  // is looked for where the document has it now.
+  const readId = Array.isArray(request) ? 0 : request.read ?? 0;
+  const read = readId ? (globalThis.formhawkReads ?? new Map()).get(readId) ?? null : null;
+  const values = readId ? request.values : null;
+  // The fields as the document has them now, walked only when needed.
+  let reach = null;
+  const reached = () => reach ?? (reach = reachFields(document));
+  const fields = read ? read.fields : reached().fields;
   const inputSet = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
   const textAreaSet = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
   const selectSet = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;
@@ -616,11 +669,12 @@ QString writeFunction() {
     if (byPlace === null) {
       byPlace = new Map();
       const formOrder = new Map();
-      for (let f = 0; f < reach.forms.length; f++)
-        formOrder.set(reach.forms[f], f);
+      const now = reached();
+      for (let f = 0; f < now.forms.length; f++)
+        formOrder.set(now.forms[f], f);
       const counts = new Map();
-      for (let i = 0; i < fields.length; i++) {
-        const e = fields[i];
+      for (let i = 0; i < now.fields.length; i++) {
+        const e = now.fields[i];
         if (!(e instanceof HTMLInputElement || e instanceof HTMLTextAreaElement ||
               e instanceof HTMLSelectElement))
           continue;
@@ -771,12 +825,30 @@ QString writeFunction() {
       continue;
     }
     const item = items[k];
-    const index = item[0], tag = item[1], name = item[2], value = item[3], isSelect = item[4];
-    const chosen = item[5];
+    let index, tag, name, value, isSelect, chosen, form, place;
+    if (readId) {
+      const slot = read ? read.slots.get(item[0]) : undefined;
+      if (slot === undefined) {
+        codes.push(2);
+        continue;
+      }
+      const seen = read.items[slot];
+      index = item[0];
+      tag = seen[1];
+      name = seen[2];
+      isSelect = tag === 'SELECT';
+      value = values[item[1]] ?? '';
+      chosen = Array.isArray(item[2]) ? item[2].map((v) => values[v] ?? '') : null;
+      form = read.places[slot][0];
+      place = read.places[slot][1];
+    } else {
+      index = item[0], tag = item[1], name = item[2], value = item[3], isSelect = item[4];
+      chosen = item[5], form = item[6], place = item[7];
+    }
     try {
       let e = fields[index];
-      if (!e || e.tagName !== tag || !named(e, name))
-        e = findAgain(tag, name, item[6], item[7]);
+      if (!e || (read && !e.isConnected) || e.tagName !== tag || !named(e, name))
+        e = findAgain(tag, name, form, place);
       if (!e) {
         codes.push(2);
         continue;
@@ -952,6 +1024,7 @@ formfill::Snapshot parseSnapshot(const QString& json) {
         return s;
     }
     s.documentStamp = o.value(QStringLiteral("stamp")).toString();
+    s.read = std::max(0, wholeNumber(o.value(QStringLiteral("read")), 0));
     const QJsonArray items = o.value(QStringLiteral("items")).toArray();
     const QJsonArray places = o.value(QStringLiteral("places")).toArray();
     const int forms = std::max(0, wholeNumber(o.value(QStringLiteral("forms")), 0));
@@ -988,7 +1061,36 @@ formfill::Snapshot parseSnapshot(const QString& json) {
     return s;
 }
 
-QString writeArgument(const QList<formfill::WriteItem>& items, const QString& documentStamp) {
+QString writeArgument(const QList<formfill::WriteItem>& items, const QString& documentStamp,
+                      int read) {
+    if (read > 0) {
+        // The world kept the read: each item names its field and its
+        // values, each value sent once however many fields take it.
+        QJsonArray values, entries;
+        QHash<QString, int> known;
+        auto ref = [&](const QString& value) {
+            auto it = known.constFind(value);
+            if (it != known.constEnd())
+                return *it;
+            values.append(value);
+            return *known.insert(value, int(known.size()));
+        };
+        for (const formfill::WriteItem& item : items) {
+            QJsonArray entry{item.index, ref(item.value)};
+            if (item.selectList && !item.selectValues.isEmpty()) {
+                QJsonArray chosen;
+                for (const QString& v : item.selectValues)
+                    chosen.append(ref(v));
+                entry.append(chosen);
+            }
+            entries.append(entry);
+        }
+        const QJsonObject payload{{QStringLiteral("stamp"), documentStamp},
+                                  {QStringLiteral("read"), read},
+                                  {QStringLiteral("values"), values},
+                                  {QStringLiteral("items"), entries}};
+        return QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    }
     QJsonArray entries;
     for (const formfill::WriteItem& item : items) {
         QJsonArray entry{item.index, item.tag, item.name, item.value, item.selectList};

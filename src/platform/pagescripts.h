@@ -11,10 +11,11 @@
 namespace pagescripts {
 
 // Takes one argument, snapshotArgument(), and returns a JSON text
-// {"html": bool, "stamp": text, "items": [[index, tag, name, type,
+// {"html": bool, "stamp": text, "read": n, "items": [[index, tag, name, type,
 // textEdit], ...], "places": [[form, place, key], ...], "forms": n,
 // "grows": bool, "closedHosts": n}: the stamp names the
-// document read (see writeFunction), places give each item's form
+// document read (see writeFunction), read numbers this reading, which the
+// world keeps for the writes that follow (its newest four), places give each item's form
 // (-1: none), its place among that form's fields and its key (the same
 // number for the same element in each snapshot of the document); forms
 // counts the forms, grows says whether the page runs scripts, closedHosts
@@ -40,7 +41,13 @@ QString reachScript();
 QString snapshotArgument(bool evidence);
 
 // Takes one argument, a JSON text {stamp, items: [[index, tag, name,
-// value, isSelect, values, form, place], ...]}, and returns a JSON text
+// value, isSelect, values, form, place], ...]}, or, after a snapshot whose
+// reading the world keeps, {stamp, read, values: [text, ...], items:
+// [[index, value], [index, value, [value, ...]], ...]} with each value by
+// its place in `values` and the tag, NAME, form and place taken from that
+// reading (an index it did not read, or a reading no longer kept, gives
+// 2). With a reading, the field is the element it read, while that element
+// is still in the document. It returns a JSON text
 // with one code per item: 1 written, 2 the element changed and was not
 // found again, 3 the write failed, 4 refused: a list without any of the
 // values (left as it was), a read-only or disabled element (left alone),
@@ -65,17 +72,30 @@ QString formValuesFunction();
 // The name of the isolated world the functions run in.
 QString isolatedWorldName();
 
+// A page function the world keeps once it has been sent: `call` runs the
+// kept copy, or returns notKeptMark() when the world does not hold it
+// (a new document, or a world that kept another version); `install`
+// defines it, keeps it and runs it. Both take the function's argument.
+// The copy is named by a hash of its text.
+struct KeptFunction {
+    QString call;
+    QString install;
+};
+KeptFunction keptFunction(const QString& function);
+QString notKeptMark();
+
 // What the snapshot function returned, read into a snapshot: Ok with the
 // elements in order, or NotHtml (also for text that is not what the
 // function writes) with the content type in `error`.
 formfill::Snapshot parseSnapshot(const QString& json);
 
 // The one argument of the write function for `items`, into the document
-// the snapshot of `documentStamp` read (any document when empty). A list
-// item with selectValues chooses exactly those options; without, the one of
-// `value`.
+// the snapshot of `documentStamp` read (any document when empty), naming
+// the fields as that snapshot's reading `read` has them when it is not 0.
+// A list item with selectValues chooses exactly those options; without,
+// the one of `value`.
 QString writeArgument(const QList<formfill::WriteItem>& items,
-                      const QString& documentStamp = QString());
+                      const QString& documentStamp = QString(), int read = 0);
 
 // What the write function returned for `count` items: their outcomes and,
 // when the page left, where it went.

@@ -264,14 +264,15 @@ void TestFillCli::errors() {
 // A page that leaves during the fill fails the command, saying where it
 // went and how many fields were written before (none of them counts as
 // filled); fields the page moved are written where they now are, and those
-// not found again are told.
+// not found again are told (the page made them anew elsewhere, so they are
+// written once they appear).
 void TestFillCli::pageChangesDuringFill_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     QTest::newRow("fields moved") << QStringLiteral("shifting.html") << 0
-                                  << QStringLiteral("Windows processed: 1\nTotal fields filled: 3\n"
+                                  << QStringLiteral("Windows processed: 1\nTotal fields filled: 5\n"
                                                     "1 field moved before it could be written\n")
                                   << QString();
     QTest::newRow("page left")

@@ -105,6 +105,7 @@ private slots:
     void controlledInput();
     void refusedValues();
     void valuesArriveVerbatim();
+    void pageChangedSinceSnapshot_data();
     void pageChangedSinceSnapshot();
     void movedFieldsFoundAgain();
     void longNames_data();
@@ -401,9 +402,32 @@ void TestBrowserFill::valuesArriveVerbatim() {
     m_user->closePage(id);
 }
 
-// A write whose element changed since the snapshot is skipped, not put into
-// whatever now stands at that position.
+// A write goes to the element the snapshot read, wherever it now stands;
+// an element that was replaced since, and is not found again by its tag,
+// NAME and place in its form, is skipped, not put into whatever now stands
+// at its position.
+void TestBrowserFill::pageChangedSinceSnapshot_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QList<WriteOutcome>>("outcomes");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("a field put in before")
+        << QStringLiteral("const f = document.forms[0];"
+                          " f.insertBefore(document.createElement('input'), f.firstChild);")
+        << QList<WriteOutcome>{WriteOutcome::Written, WriteOutcome::Written, WriteOutcome::Written}
+        << QStringList{QStringLiteral("="), QStringLiteral("program_name=Hawk Editor"),
+                       QStringLiteral("pad_url=https://tarnwick.example/hawk.xml"),
+                       QStringLiteral("email=ada@example.com")};
+    QTest::newRow("the form made anew with a field before")
+        << QStringLiteral("const f = document.forms[0]; f.innerHTML = '<input>' + f.innerHTML;")
+        << QList<WriteOutcome>{WriteOutcome::Moved, WriteOutcome::Moved, WriteOutcome::Moved}
+        << QStringList{QStringLiteral("="), QStringLiteral("program_name="),
+                       QStringLiteral("pad_url="), QStringLiteral("email=")};
+}
+
 void TestBrowserFill::pageChangedSinceSnapshot() {
+    QFETCH(QString, change);
+    QFETCH(QList<WriteOutcome>, outcomes);
+    QFETCH(QStringList, values);
     const QString id = m_user->openPage(fixtureUrl(QStringLiteral("padsecond.html")));
     auto doc = m_browser.document(id);
     Snapshot snapshot;
@@ -414,9 +438,7 @@ void TestBrowserFill::pageChangedSinceSnapshot() {
     });
     QVERIFY(spinUntil([&] { return done; }));
     QCOMPARE(snapshot.elements.size(), 3);
-    m_user->inPage(
-        id, QStringLiteral("function () { const f = document.forms[0];"
-                           " f.insertBefore(document.createElement('input'), f.firstChild); }"));
+    m_user->inPage(id, QStringLiteral("function () { %1 }").arg(change));
     const QList<PlannedWrite> plan = planWrites(snapshot, productTexts());
     QList<WriteItem> items;
     for (const PlannedWrite& w : plan)
@@ -430,22 +452,29 @@ void TestBrowserFill::pageChangedSinceSnapshot() {
     QVERIFY(spinUntil([&] { return done; }));
     doc->close();
     QVERIFY(result.ok);
-    QCOMPARE(result.outcomes,
-             (QList<WriteOutcome>{WriteOutcome::Moved, WriteOutcome::Moved, WriteOutcome::Moved}));
-    QCOMPARE(formValues(*m_user, id),
-             (QStringList{QStringLiteral("="), QStringLiteral("program_name="),
-                          QStringLiteral("pad_url="), QStringLiteral("email=")}));
+    QCOMPARE(result.outcomes, outcomes);
+    QCOMPARE(formValues(*m_user, id), values);
     m_user->closePage(id);
 }
 
-// A page that puts fields in before the form while it is written (between
-// two batches of writes): each field is written where it now is when its
-// tag, NAME and place in its form find it; the fields whose place in the
-// form changed are counted as moved.
+// A page that changes its forms while it is written (between two batches
+// of writes): a field it only moved is written where it now is; one it made
+// anew is found again by its tag, NAME and place in its form; the fields
+// made anew at another place in their form are counted as moved.
 void TestBrowserFill::movedFieldsFoundAgain() {
     const QString id = m_user->openPage(fixtureUrl(QStringLiteral("shifting.html")));
     QVERIFY(!id.isEmpty());
-    const FillState state = fillPageOf(m_browser, id, productTexts(), true);
+    // Without the watch for fields that appear after the write, which
+    // would write the fields made anew once more.
+    FillSettings settings;
+    settings.skipAfterPadFile = true;
+    settings.recognition = Recognition::Names;
+    settings.growthWatchMs = 0;
+    FillRun run({{0, m_browser.document(id)}}, productTexts(), settings);
+    QSignalSpy finished(&run, &FillRun::finished);
+    run.start();
+    QVERIFY(finished.wait(20000));
+    const FillState state = run.state();
     QCOMPARE(formValues(*m_user, id),
              (QStringList{QStringLiteral("="), QStringLiteral("program_name=Hawk Editor"),
                           QStringLiteral("pad_url=https://tarnwick.example/hawk.xml"),

@@ -118,11 +118,12 @@ void TestPageScripts::writeArgument_data() {
     QTest::addColumn<WriteItem>("item");
     QTest::addColumn<QString>("stamp");
     QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("read");
     QTest::newRow("field")
         << WriteItem{2, QStringLiteral("INPUT"), QStringLiteral("a"), QStringLiteral("x"), false,
                      {}}
         << QString()
-        << QStringLiteral(R"({"items":[[2,"INPUT","a","x",false,null,-1,-1]],"stamp":""})");
+        << QStringLiteral(R"({"items":[[2,"INPUT","a","x",false,null,-1,-1]],"stamp":""})") << 0;
     QTest::newRow("field in a form")
         << WriteItem{2,
                      QStringLiteral("INPUT"),
@@ -133,7 +134,7 @@ void TestPageScripts::writeArgument_data() {
                      1,
                      4}
         << QStringLiteral("k1.x")
-        << QStringLiteral(R"({"items":[[2,"INPUT","a","x",false,null,1,4]],"stamp":"k1.x"})");
+        << QStringLiteral(R"({"items":[[2,"INPUT","a","x",false,null,1,4]],"stamp":"k1.x"})") << 0;
     QTest::newRow("one option")
         << WriteItem{3,
                      QStringLiteral("SELECT"),
@@ -142,7 +143,8 @@ void TestPageScripts::writeArgument_data() {
                      true,
                      {}}
         << QString()
-        << QStringLiteral(R"({"items":[[3,"SELECT","os","win8",true,null,-1,-1]],"stamp":""})");
+        << QStringLiteral(R"({"items":[[3,"SELECT","os","win8",true,null,-1,-1]],"stamp":""})")
+        << 0;
     QTest::newRow("several options")
         << WriteItem{3,
                      QStringLiteral("SELECT"),
@@ -153,14 +155,40 @@ void TestPageScripts::writeArgument_data() {
         << QString()
         << QStringLiteral(
                "{\"items\":[[3,\"SELECT\",\"os\",\"\",true,[\"win8\",\"\\\"mac\\\"\"],-1,-1]],"
-               "\"stamp\":\"\"}");
+               "\"stamp\":\"\"}")
+        << 0;
+    // After a reading the page keeps, the item names its field by index
+    // alone and its values by their place in the list of values.
+    QTest::newRow("field of a kept reading")
+        << WriteItem{2,
+                     QStringLiteral("INPUT"),
+                     QStringLiteral("a"),
+                     QStringLiteral("x"),
+                     false,
+                     {},
+                     1,
+                     4}
+        << QStringLiteral("k1.x")
+        << QStringLiteral(R"({"items":[[2,0]],"read":7,"stamp":"k1.x","values":["x"]})") << 7;
+    QTest::newRow("options of a kept reading")
+        << WriteItem{3,
+                     QStringLiteral("SELECT"),
+                     QStringLiteral("os"),
+                     QString(),
+                     true,
+                     QStringList{QStringLiteral("win8"), QStringLiteral("\"mac\"")}}
+        << QStringLiteral("k1.x")
+        << QStringLiteral(
+               R"({"items":[[3,0,[1,2]]],"read":2,"stamp":"k1.x","values":["","win8","\"mac\""]})")
+        << 2;
 }
 
 void TestPageScripts::writeArgument() {
     QFETCH(WriteItem, item);
     QFETCH(QString, stamp);
     QFETCH(QString, argument);
-    QCOMPARE(pagescripts::writeArgument({item}, stamp), argument);
+    QFETCH(int, read);
+    QCOMPARE(pagescripts::writeArgument({item}, stamp, read), argument);
 }
 
 // The codes of a write; a page that left says where, and the items it

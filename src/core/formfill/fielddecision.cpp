@@ -41,7 +41,7 @@ QList<FieldDecision> namesDecisions(const Snapshot& snapshot, const EditorTexts&
                 d.counted = !select;
             }
         }
-        out << d;
+        out.append(std::move(d));
     }
     return out;
 }

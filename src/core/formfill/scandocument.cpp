@@ -10,6 +10,7 @@ namespace formfill {
 
 QList<PlannedWrite> planWrites(const QList<FieldDecision>& decisions) {
     QList<PlannedWrite> plan;
+    plan.reserve(decisions.size());
     for (const FieldDecision& d : decisions)
         if (d.write)
             plan.append({d.item, d.kind, d.counted});

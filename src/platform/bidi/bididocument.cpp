@@ -169,9 +169,23 @@ void Document::callIn(const QString& context, const QString& functionDeclaration
         context, timeoutMs);
 }
 
+void Document::callKeptIn(const QString& context, const QString& function, const QString& argument,
+                          std::function<void(bool ok, QString result)> done, int timeoutMs) {
+    const pagescripts::KeptFunction kept = pagescripts::keptFunction(function);
+    callIn(
+        context, kept.call, argument,
+        [this, alive = weak_from_this(), context, install = kept.install, argument, done,
+         timeoutMs](bool ok, QString text) {
+            if (ok && text == pagescripts::notKeptMark() && !alive.expired())
+                return callIn(context, install, argument, done, timeoutMs);
+            done(ok, text);
+        },
+        timeoutMs);
+}
+
 void Document::snapshotTop(std::function<void(formfill::Snapshot)> done) {
-    call(
-        pagescripts::snapshotFunction(), pagescripts::snapshotArgument(evidenceWanted()),
+    callKeptIn(
+        m_context, pagescripts::snapshotFunction(), pagescripts::snapshotArgument(evidenceWanted()),
         [this, alive = weak_from_this(), done](bool ok, QString text) {
             if (ok) {
                 return done(pagescripts::parseSnapshot(text));
@@ -193,9 +207,9 @@ void Document::snapshotTop(std::function<void(formfill::Snapshot)> done) {
 void Document::writeTop(const pageframes::FrameWrite& frameWrite,
                         std::function<void(formfill::WriteResult)> done) {
     const qsizetype count = frameWrite.items.size();
-    call(
-        pagescripts::writeFunction(),
-        pagescripts::writeArgument(frameWrite.items, frameWrite.documentStamp),
+    callKeptIn(
+        m_context, pagescripts::writeFunction(),
+        pagescripts::writeArgument(frameWrite.items, frameWrite.documentStamp, frameWrite.read),
         [this, alive = weak_from_this(), done, count](bool ok, QString text) {
             // Firefox sends a call whose content process died to the empty
             // page the tab shows next: a page that left for an empty page
@@ -269,7 +283,7 @@ void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
             reading->pending += int(reading->frames.size() - 1 + withFrames.size());
             const QString argument = pagescripts::snapshotArgument(evidenceWanted());
             for (int i = 1; i < reading->frames.size(); ++i)
-                callIn(
+                callKeptIn(
                     reading->frames[i].id, pagescripts::snapshotFunction(), argument,
                     [reading, i, finish](bool ok, QString text) {
                         pageframes::FrameRead& read = reading->frames[i];
@@ -320,9 +334,9 @@ void Document::writeFrame(const pageframes::FrameWrite& frameWrite,
     if (frameWrite.frameId.isEmpty() || m_frames.isTop(frameWrite.frameId))
         return writeTop(frameWrite, std::move(done));
     const qsizetype count = frameWrite.items.size();
-    callIn(
+    callKeptIn(
         frameWrite.frameId, pagescripts::writeFunction(),
-        pagescripts::writeArgument(frameWrite.items, frameWrite.documentStamp),
+        pagescripts::writeArgument(frameWrite.items, frameWrite.documentStamp, frameWrite.read),
         [done, count](bool ok, QString text) {
             done(ok ? pagescripts::parseWrite(text, count) : failedWrite(text, count));
         },

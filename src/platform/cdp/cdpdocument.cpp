@@ -115,6 +115,25 @@ bool callResult(const Reply& reply, QString* value, QString* error) {
     return true;
 }
 
+namespace {
+
+using Caller =
+    std::function<void(const QString& declaration, std::function<void(const Reply&)> done)>;
+
+// Runs a function the world keeps once sent: its short call first, its
+// whole text only when the world does not hold it yet.
+void callKept(const Caller& call, const QString& function, std::function<void(const Reply&)> done) {
+    const pagescripts::KeptFunction kept = pagescripts::keptFunction(function);
+    call(kept.call, [call, install = kept.install, done](const Reply& r) {
+        QString value, error;
+        if (callResult(r, &value, &error) && value == pagescripts::notKeptMark())
+            return call(install, done);
+        done(r);
+    });
+}
+
+} // namespace
+
 Document::Document(Connection& connection, QString targetId, std::shared_ptr<PageAttachment> kept)
     : m_connection(&connection)
     , m_targetId(std::move(targetId))
@@ -292,6 +311,7 @@ void PageAttachment::syncFrames() {
     frameSessions.clear();
     autoAttaching.clear();
     frameWorlds.clear();
+    topFrameId.clear();
 }
 
 void Document::watchFrameSessions() {
@@ -375,12 +395,27 @@ void Document::snapshotFrames(std::function<void(formfill::Snapshot)> done, bool
             QStringList sessions{m_attachment->sessionId};
             for (const FrameSession& f : std::as_const(m_attachment->frameSessions))
                 sessions << f.sessionId;
+            // A page read before has its top frame read at once, beside
+            // the question for its frames.
+            std::shared_ptr<EarlyRead> early;
+            const QString topFrame = m_attachment->topFrameId;
+            if (!topFrame.isEmpty() && m_attachment->frameWorlds.contains(topFrame)) {
+                early = std::make_shared<EarlyRead>();
+                early->frameId = topFrame;
+                readFrame(m_attachment->sessionId, topFrame, [early](const Reply& r) {
+                    early->answered = true;
+                    early->reply = r;
+                    if (early->waiting)
+                        early->waiting(r);
+                });
+            }
             auto trees = std::make_shared<QList<QJsonObject>>(sessions.size());
             auto pending = std::make_shared<int>(int(sessions.size()));
             for (int i = 0; i < sessions.size(); ++i) {
                 m_connection->send(
                     QStringLiteral("Page.getFrameTree"), {}, sessions[i],
-                    [this, alive, done, mayRetry, sessions, trees, pending, i](const Reply& r) {
+                    [this, alive, done, mayRetry, sessions, trees, pending, i,
+                     early](const Reply& r) {
                         if (alive.expired())
                             return;
                         if (r.ok)
@@ -401,14 +436,27 @@ void Document::snapshotFrames(std::function<void(formfill::Snapshot)> done, bool
                             }
                             return done(failedSnapshot(failure));
                         }
-                        readFrames(sessions, *trees, done);
+                        readFrames(sessions, *trees, early, done);
                     });
             }
         });
     });
 }
 
+void Document::readFrame(const QString& sessionId, const QString& frameId,
+                         std::function<void(const Reply&)> done) {
+    const QJsonArray arguments{
+        QJsonObject{{QStringLiteral("value"), pagescripts::snapshotArgument(evidenceWanted())}}};
+    callKept(
+        [this, sessionId, frameId, arguments](const QString& declaration,
+                                              std::function<void(const Reply&)> called) {
+            callInFrame(sessionId, frameId, declaration, arguments, 60000, called);
+        },
+        pagescripts::snapshotFunction(), std::move(done));
+}
+
 void Document::readFrames(const QStringList& sessions, const QList<QJsonObject>& trees,
+                          std::shared_ptr<EarlyRead> early,
                           std::function<void(formfill::Snapshot)> done) {
     struct Found {
         QString id, parentId, url, sessionId;
@@ -452,6 +500,7 @@ void Document::readFrames(const QStringList& sessions, const QList<QJsonObject>&
     m_sessionOfFrame.clear();
     for (const Found& f : std::as_const(found))
         m_sessionOfFrame.insert(f.id, f.sessionId);
+    m_attachment->topFrameId = topId;
 
     auto reads = std::make_shared<QList<pageframes::FrameRead>>();
     // Each frame is read by one call, two for a frame with frames in it.
@@ -467,23 +516,28 @@ void Document::readFrames(const QStringList& sessions, const QList<QJsonObject>&
         m_documentStamp = merged.documentStamp;
         done(std::move(merged));
     };
-    const QJsonArray arguments{
-        QJsonObject{{QStringLiteral("value"), pagescripts::snapshotArgument(evidenceWanted())}}};
     for (int i = 0; i < found.size(); ++i) {
         const Found& f = found[i];
         const bool top = i == 0;
-        callInFrame(f.sessionId, f.id, pagescripts::snapshotFunction(), arguments, 60000,
-                    [reads, i, top, finish](const Reply& r) {
-                        QString value, err;
-                        pageframes::FrameRead& read = (*reads)[i];
-                        if (callResult(r, &value, &err))
-                            read.snapshot = pagescripts::parseSnapshot(value);
-                        else if (top || pageLoss(err) != PageLoss::None)
-                            read.snapshot = failedSnapshot(err);
-                        else
-                            read.refusal = err;
-                        finish();
-                    });
+        auto readDone = [reads, i, top, finish](const Reply& r) {
+            QString value, err;
+            pageframes::FrameRead& read = (*reads)[i];
+            if (callResult(r, &value, &err))
+                read.snapshot = pagescripts::parseSnapshot(value);
+            else if (top || pageLoss(err) != PageLoss::None)
+                read.snapshot = failedSnapshot(err);
+            else
+                read.refusal = err;
+            finish();
+        };
+        if (top && early && early->frameId == f.id && f.sessionId == m_attachment->sessionId) {
+            if (early->answered)
+                readDone(early->reply);
+            else
+                early->waiting = readDone;
+        } else {
+            readFrame(f.sessionId, f.id, readDone);
+        }
         if (parents.contains(f.id))
             callInFrame(f.sessionId, f.id, pageframes::frameOwnersFunction(), {},
                         Connection::DefaultTimeoutMs, [reads, i, finish](const Reply& r) {
@@ -564,7 +618,8 @@ void Document::write(const QList<formfill::WriteItem>& items,
 void Document::writeFrame(const pageframes::FrameWrite& frameWrite,
                           std::function<void(formfill::WriteResult)> done) {
     using formfill::WriteResult;
-    const QString argument = pagescripts::writeArgument(frameWrite.items, frameWrite.documentStamp);
+    const QString argument =
+        pagescripts::writeArgument(frameWrite.items, frameWrite.documentStamp, frameWrite.read);
     const qsizetype count = frameWrite.items.size();
     const bool top = frameWrite.frameId.isEmpty() || m_frames.isTop(frameWrite.frameId);
     auto written = [this, alive = weak_from_this(), count, top, done](const Reply& r) {
@@ -591,10 +646,16 @@ void Document::writeFrame(const pageframes::FrameWrite& frameWrite,
     const QJsonArray arguments{QJsonObject{{QStringLiteral("value"), argument}}};
     const QString session = m_sessionOfFrame.value(frameWrite.frameId);
     // Written before any snapshot: the page's top document, as it is.
-    if (frameWrite.frameId.isEmpty() || session.isEmpty())
-        return run(pagescripts::writeFunction(), arguments, 60000, written);
-    callInFrame(session, frameWrite.frameId, pagescripts::writeFunction(), arguments, 60000,
-                written);
+    const QString frameId = frameWrite.frameId;
+    callKept(
+        [this, session, frameId, arguments](const QString& declaration,
+                                            std::function<void(const Reply&)> called) {
+            if (frameId.isEmpty() || session.isEmpty())
+                run(declaration, arguments, 60000, called);
+            else
+                callInFrame(session, frameId, declaration, arguments, 60000, called);
+        },
+        pagescripts::writeFunction(), written);
 }
 
 void Document::close() {

@@ -51,6 +51,9 @@ struct PageAttachment {
     QSet<QString> autoAttaching;
     QHash<QString, int> frameWorlds;
     QMetaObject::Connection frameWatch;
+    // The top frame as the last snapshot found it: read again while the
+    // frame tree is asked for.
+    QString topFrameId;
 
     bool hasFrameSession(const QString& id) const;
     // Forgets the frames when the page session is not the one they came with.
@@ -105,8 +108,18 @@ private:
     void watchFrameSessions();
     // Reads every frame of the page, each in a world of its own.
     void snapshotFrames(std::function<void(formfill::Snapshot)> done, bool mayRetry);
+    // The reading of the top frame started before its frame tree came.
+    struct EarlyRead {
+        QString frameId;
+        bool answered = false;
+        Reply reply;
+        std::function<void(const Reply&)> waiting;
+    };
     void readFrames(const QStringList& sessions, const QList<QJsonObject>& trees,
-                    std::function<void(formfill::Snapshot)> done);
+                    std::shared_ptr<EarlyRead> early, std::function<void(formfill::Snapshot)> done);
+    // Reads one frame with the snapshot function.
+    void readFrame(const QString& sessionId, const QString& frameId,
+                   std::function<void(const Reply&)> done);
     // Runs `function` in the isolated world of `frameId`, made when there is
     // none yet and made again once when the kept one went with its document.
     void callInFrame(const QString& sessionId, const QString& frameId, const QString& function,
