@@ -603,6 +603,71 @@ std::optional<FloorPage> prepareFloor(Bench& b, int n) {
     return f;
 }
 
+// The floor's page of `n` elements in Chromium, prepared once.
+const std::optional<FloorPage>& floorPage(int n) {
+    static std::map<int, std::optional<FloorPage>> pages;
+    if (!pages.count(n))
+        pages[n] = prepareFloor(bench(0), n);
+    return pages[n];
+}
+
+// One run of the floor in a world made for it, in ms (the world's making
+// not counted), or -1 when it did not write every field.
+double timedFloor(int n) {
+    const std::optional<FloorPage>& f = floorPage(n);
+    if (!f)
+        return -1;
+    cdp::Connection& c = bench(0).browser.devTools().connection();
+    const int context = newWorld(c, f->sessionId, bench(0).targets[n]);
+    const QJsonObject call{{QStringLiteral("functionDeclaration"), floorFunction()},
+                           {QStringLiteral("executionContextId"), context},
+                           {QStringLiteral("arguments"),
+                            QJsonArray{QJsonObject{{QStringLiteral("value"), f->payload}}}},
+                           {QStringLiteral("returnByValue"), true}};
+    QElapsedTimer clock;
+    clock.start();
+    const cdp::Reply r =
+        callAndWait(c, QStringLiteral("Runtime.callFunctionOn"), call, f->sessionId);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const QString written = r.result.value(QStringLiteral("result"))
+                                .toObject()
+                                .value(QStringLiteral("value"))
+                                .toString();
+    return written.toInt() == f->writes ? ms : -1;
+}
+
+// Chromium smart fills and runs of the floor taken in turns, so that the
+// load of a shared machine weighs on both alike.
+void printFillAgainstFloor(int pairs) {
+    Bench& b = bench(0);
+    if (!b.ok)
+        return;
+    for (const int n : {1000, 10000}) {
+        std::vector<double> fills, floors, ratios;
+        for (int k = 0; k < pairs; ++k) {
+            const double fill = timedFill(b, n, formfill::Recognition::Smart);
+            const double floor = timedFloor(n);
+            if (fill <= 0 || floor <= 0) {
+                std::printf("a fill or a run of the floor failed\n");
+                return;
+            }
+            fills.push_back(fill);
+            floors.push_back(floor);
+            ratios.push_back(fill / floor);
+        }
+        std::printf("Chromium smart fill against the floor, %d elements, %d pairs in turn: fill "
+                    "median %.2f ms (fastest %.2f), floor median %.2f ms (fastest %.2f); fill / "
+                    "floor: median of the pairs %.2fx, of the medians %.2fx, of the fastest "
+                    "%.2fx (goal: at most %s)\n",
+                    n, pairs, medianOf(fills), *std::min_element(fills.begin(), fills.end()),
+                    medianOf(floors), *std::min_element(floors.begin(), floors.end()),
+                    medianOf(ratios), medianOf(fills) / medianOf(floors),
+                    *std::min_element(fills.begin(), fills.end()) /
+                        *std::min_element(floors.begin(), floors.end()),
+                    n == 1000 ? "2x" : "1.5x");
+    }
+}
+
 void BM_Floor(benchmark::State& state) {
     Bench& b = bench(0);
     if (!b.ok) {
@@ -610,14 +675,11 @@ void BM_Floor(benchmark::State& state) {
         return;
     }
     const int n = int(state.range(0));
-    static std::map<int, std::optional<FloorPage>> pages;
-    if (!pages.count(n))
-        pages[n] = prepareFloor(b, n);
-    if (!pages[n]) {
+    if (!floorPage(n)) {
         state.SkipWithError("the page could not be prepared");
         return;
     }
-    const FloorPage& f = *pages[n];
+    const FloorPage& f = *floorPage(n);
     const QJsonObject params{{QStringLiteral("functionDeclaration"), floorFunction()},
                              {QStringLiteral("executionContextId"), f.contextId},
                              {QStringLiteral("arguments"),
@@ -914,6 +976,8 @@ int main(int argc, char** argv) {
     }
     const double floorSmall = reporter.medians["BM_Floor/1000"];
     const double floorLarge = reporter.medians["BM_Floor/10000"];
+    if (small > 0 && floorSmall > 0 && floorLarge > 0)
+        printFillAgainstFloor(21);
     if (small > 0 && floorSmall > 0 && floorLarge > 0) {
         std::printf("\nfloor (one page function, same fields and events), 1,000 elements: "
                     "median %.2f ms; 10,000 elements: median %.2f ms\n",

@@ -84,7 +84,7 @@ QString frameRefusedNote(const QString& address, const QString& reason) {
         .arg(address.isEmpty() ? QStringLiteral("no address") : address, reason);
 }
 
-Snapshot FrameMerge::merge(const QList<FrameRead>& frames) {
+Snapshot FrameMerge::merge(QList<FrameRead> frames) {
     *this = FrameMerge{};
     int top = -1;
     for (int i = 0; i < frames.size() && top < 0; ++i)
@@ -96,13 +96,15 @@ Snapshot FrameMerge::merge(const QList<FrameRead>& frames) {
         s.error = QStringLiteral("The page could not be read: the browser named no top document.");
         return s;
     }
-    const FrameRead& topFrame = frames[top];
+    FrameRead& topFrame = frames[top];
     m_topId = topFrame.id;
     m_frameIds = {m_topId};
     m_stamps = {topFrame.snapshot.documentStamp};
     m_reads = {topFrame.snapshot.read};
     m_formBase = {0};
-    Snapshot merged = topFrame.snapshot;
+    // A page without frames is its top document's snapshot as it is.
+    Snapshot merged =
+        frames.size() == 1 ? std::move(topFrame.snapshot) : Snapshot(topFrame.snapshot);
     if (merged.status != Snapshot::Status::Ok)
         return merged;
 

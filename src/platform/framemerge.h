@@ -49,7 +49,7 @@ public:
     // frames in their places and every field and form numbered anew. A
     // page without readable frames keeps the top document's numbering. The
     // frames that could not be read are named in the snapshot's notes.
-    formfill::Snapshot merge(const QList<FrameRead>& frames);
+    formfill::Snapshot merge(QList<FrameRead> frames);
 
     // `items`, numbered as the merged snapshot numbers them, as one write
     // per frame, in document order. Items the snapshot did not show go to

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <array>
 
 namespace pagescripts {
 // The fields (inputs, text areas, selection lists) and forms of the
@@ -190,7 +191,8 @@ QString snapshotFunction() {
       reads.delete(reads.keys().next().value);
     return id;
   };
-  const result = (items) => JSON.stringify({ html: true, stamp: stamp, read: keep(items),
+  const result = (items) => JSON.stringify({ html: true, evidence: evidence, stamp: stamp,
+                                             read: keep(items),
                                              items: items, places: places,
                                              forms: reach.forms.length, grows: grows,
                                              closedHosts: reach.closedHosts });
@@ -529,6 +531,24 @@ QString snapshotFunction() {
     return out;
   };
 
+  // Every byte sent back costs time: evidence at its default is left out,
+  // and the number after textEdit has a bit for each piece that follows
+  // (id, labels, aria, title, placeholder, caption, legend, after,
+  // autocomplete, maxLength, flags, value, form, options in that order).
+  const defaults = ['', '', '', '', '', '', '', '', '', -1, 4, '', -1];
+  const withEvidence = (item, evidence) => {
+    let present = 0;
+    item.push(0);
+    for (let k = 0; k < evidence.length; k++) {
+      const v = evidence[k];
+      if (k < defaults.length ? v === defaults[k] : v.length === 0)
+        continue;
+      present |= 1 << k;
+      item.push(v);
+    }
+    item[5] = present;
+    return item;
+  };
   // The attributes read of each field, asked for only when the field has
   // them: most have a name and little else.
   let nameAttr, typeAttr, ariaAttr, labelledAttr, titleAttr, placeholderAttr, completeAttr;
@@ -569,10 +589,10 @@ QString snapshotFunction() {
     // A hidden input shows nothing and takes nothing from a person.
     if (type === 'hidden') {
       const owner = e.form;
-      items.push([i, e.tagName, cut(nameAttr), cut(typeAttr), textEdit,
-                  id.slice(0, 200), '', '', '', '', '', '', '', '', -1,
-                  e.disabled ? 2 : 0, String(e.value).slice(0, 2000),
-                  owner ? formIndex.get(owner) ?? -1 : -1, []]);
+      items.push(withEvidence([i, e.tagName, cut(nameAttr), cut(typeAttr), textEdit],
+                              [id.slice(0, 200), '', '', '', '', '', '', '', '', -1,
+                               e.disabled ? 2 : 0, String(e.value).slice(0, 2000),
+                               owner ? formIndex.get(owner) ?? -1 : -1, []]));
       continue;
     }
     let labels = '';
@@ -603,12 +623,12 @@ QString snapshotFunction() {
     const value = type === 'password' ? '' : String(e.value).slice(0, 2000);
     const owner = e.form;
     const form = owner ? formIndex.get(owner) ?? -1 : -1;
-    items.push([i, e.tagName, cut(nameAttr), cut(typeAttr), textEdit,
-                id.slice(0, 200), labels, aria,
-                clean(titleAttr, 200), clean(placeholderAttr, 200),
-                captionOf(e), legendOf(), textAfter(e),
-                clean(completeAttr, 100), maxLength >= 0 ? maxLength : -1,
-                flags, value, form, kind === 2 ? optionsOf(e) : []]);
+    items.push(withEvidence([i, e.tagName, cut(nameAttr), cut(typeAttr), textEdit],
+                            [id.slice(0, 200), labels, aria,
+                             clean(titleAttr, 200), clean(placeholderAttr, 200),
+                             captionOf(e), legendOf(), textAfter(e),
+                             clean(completeAttr, 100), maxLength >= 0 ? maxLength : -1,
+                             flags, value, form, kind === 2 ? optionsOf(e) : []]));
   }
   return result(items);
 })JS");
@@ -944,28 +964,36 @@ QString formValuesFunction() {
 
 namespace {
 
-// Positions in a snapshot item; the evidence follows the first five only
-// when the snapshot was asked for it.
+// Positions in a snapshot item. Without evidence, the sixth entry, when
+// there is one, flags a read-only or disabled field; with evidence, it
+// says which pieces of evidence follow.
 enum ItemField {
     ItemIndex,
     ItemTag,
     ItemName,
     ItemType,
     ItemTextEdit,
-    ItemId,
-    ItemLabels,
-    ItemAria,
-    ItemTitle,
-    ItemPlaceholder,
-    ItemCaption,
-    ItemLegend,
-    ItemAfter,
-    ItemAutocomplete,
-    ItemMaxLength,
-    ItemFlags,
-    ItemValue,
-    ItemForm,
-    ItemOptions,
+    ItemLocked,
+    ItemPresent = ItemLocked,
+};
+
+// The pieces of evidence, in the order they are sent.
+enum EvidenceField {
+    EvidenceId,
+    EvidenceLabels,
+    EvidenceAria,
+    EvidenceTitle,
+    EvidencePlaceholder,
+    EvidenceCaption,
+    EvidenceLegend,
+    EvidenceAfter,
+    EvidenceAutocomplete,
+    EvidenceMaxLength,
+    EvidenceFlags,
+    EvidenceValue,
+    EvidenceForm,
+    EvidenceOptions,
+    EvidenceCount,
 };
 
 enum ItemFlag { FlagReadOnly = 1, FlagDisabled = 2, FlagVisible = 4, FlagMultiple = 8 };
@@ -981,28 +1009,35 @@ int wholeNumber(const QJsonValue& v, int fallback) {
     return int(d);
 }
 
+// The evidence after an item's first five entries: a number with a bit
+// for each piece sent (in the order of EvidenceField), then those pieces;
+// a piece not sent has its default.
 void readEvidence(const QJsonArray& a, formfill::ElementSnapshot& e) {
-    e.id = a.at(ItemId).toString();
-    e.labels = a.at(ItemLabels).toString();
-    e.ariaLabel = a.at(ItemAria).toString();
-    e.title = a.at(ItemTitle).toString();
-    e.placeholder = a.at(ItemPlaceholder).toString();
-    e.caption = a.at(ItemCaption).toString();
-    e.legend = a.at(ItemLegend).toString();
-    e.after = a.at(ItemAfter).toString();
-    e.autocomplete = a.at(ItemAutocomplete).toString();
-    e.maxLength = std::max(-1, wholeNumber(a.at(ItemMaxLength), -1));
+    const int present = std::max(0, wholeNumber(a.at(ItemPresent), 0));
+    std::array<QJsonValue, EvidenceCount> piece;
+    for (int k = 0, next = ItemPresent + 1; k < EvidenceCount; ++k)
+        piece[k] = (present & (1 << k)) != 0 ? a.at(next++) : QJsonValue(QJsonValue::Undefined);
+    e.id = piece[EvidenceId].toString();
+    e.labels = piece[EvidenceLabels].toString();
+    e.ariaLabel = piece[EvidenceAria].toString();
+    e.title = piece[EvidenceTitle].toString();
+    e.placeholder = piece[EvidencePlaceholder].toString();
+    e.caption = piece[EvidenceCaption].toString();
+    e.legend = piece[EvidenceLegend].toString();
+    e.after = piece[EvidenceAfter].toString();
+    e.autocomplete = piece[EvidenceAutocomplete].toString();
+    e.maxLength = std::max(-1, wholeNumber(piece[EvidenceMaxLength], -1));
     // Flags out of their range read as those of an element with none.
-    int flags = a.size() > ItemFlags ? wholeNumber(a.at(ItemFlags), FlagVisible) : FlagVisible;
+    int flags = wholeNumber(piece[EvidenceFlags], FlagVisible);
     if (flags < 0 || flags > (FlagReadOnly | FlagDisabled | FlagVisible | FlagMultiple))
         flags = FlagVisible;
     e.readOnly = (flags & FlagReadOnly) != 0;
     e.disabled = (flags & FlagDisabled) != 0;
     e.visible = (flags & FlagVisible) != 0;
     e.multiple = (flags & FlagMultiple) != 0;
-    e.value = a.at(ItemValue).toString();
-    e.form = std::max(-1, wholeNumber(a.at(ItemForm), -1));
-    const QJsonArray options = a.at(ItemOptions).toArray();
+    e.value = piece[EvidenceValue].toString();
+    e.form = std::max(-1, wholeNumber(piece[EvidenceForm], -1));
+    const QJsonArray options = piece[EvidenceOptions].toArray();
     e.options.reserve(options.size());
     for (const QJsonValue& v : options) {
         const QJsonArray o = v.toArray();
@@ -1030,6 +1065,7 @@ formfill::Snapshot parseSnapshot(const QString& json) {
     const int forms = std::max(0, wholeNumber(o.value(QStringLiteral("forms")), 0));
     s.mayGrow = o.value(QStringLiteral("grows")).toBool();
     s.closedHosts = std::max(0, wholeNumber(o.value(QStringLiteral("closedHosts")), 0));
+    const bool evidence = o.value(QStringLiteral("evidence")).toBool();
     s.elements.reserve(items.size());
     for (const QJsonValue& v : items) {
         const QJsonArray a = v.toArray();
@@ -1039,12 +1075,12 @@ formfill::Snapshot parseSnapshot(const QString& json) {
         e.name = a.at(ItemName).toString();
         e.type = a.at(ItemType).toString();
         e.textEdit = a.at(ItemTextEdit).toBool();
-        if (a.size() > ItemId + 1) {
+        if (evidence) {
             readEvidence(a, e);
-        } else if (a.size() == ItemId + 1) {
+        } else if (a.size() > ItemLocked) {
             // A snapshot without evidence flags only the fields that may
             // not be written.
-            const int locked = wholeNumber(a.at(ItemId), 0);
+            const int locked = wholeNumber(a.at(ItemLocked), 0);
             e.readOnly = locked > 0 && (locked & FlagReadOnly) != 0;
             e.disabled = locked > 0 && (locked & FlagDisabled) != 0;
         }

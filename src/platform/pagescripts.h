@@ -23,10 +23,15 @@ namespace pagescripts {
 // the inputs, text areas and selection lists of the document and of its
 // open shadow roots at any depth, in document order (a shadow root's right
 // after its host); `index` counts them as the write function finds them.
-// A text area hidden behind a rich-text editor counts as visible. With evidence each item goes on
-// with [id, labels, ariaLabel, title, placeholder, caption, legend, after, autocomplete, maxLength,
-// flags, value, form, options]: flags 1 read-only, 2 disabled, 4 visible, 8 multiple; options
-// [[value, text, selected, disabled], ...] (see ElementSnapshot). A name or
+// A text area hidden behind a rich-text editor counts as visible. With
+// evidence the snapshot says "evidence": true, and each item goes on with a
+// number whose bit k says that piece k of [id, labels, ariaLabel, title,
+// placeholder, caption, legend, after, autocomplete, maxLength, flags,
+// value, form, options] follows, in that order; a piece not sent has its
+// default ("", maxLength -1, flags 4, form -1, no options). Flags: 1
+// read-only, 2 disabled, 4 visible, 8 multiple; options [[value, text,
+// selected, disabled], ...] (see ElementSnapshot). Without evidence, a
+// sixth entry flags a read-only (1) or disabled (2) field. A name or
 // type longer than 4,096 characters comes cut to its first 4,096 UTF-16 units.
 QString snapshotFunction();
 

@@ -30,8 +30,9 @@ private slots:
 // Every piece of evidence lands in its own field.
 void TestPageScripts::readEvidence() {
     const Snapshot s = pagescripts::parseSnapshot(QStringLiteral(
-        R"j({"html":true,"items":[[3,"SELECT","os","",false,"osid","Platform | OS","Choose",)j"
-        R"j("Your system","pick","System:","Details","(any)","off",12,14,"win8",2,)j"
+        R"j({"html":true,"evidence":true,"items":[[3,"SELECT","os","",false,16383,"osid",)j"
+        R"j("Platform | OS","Choose","Your system","pick","System:","Details","(any)","off",12,14,)j"
+        R"j("win8",2,)j"
         R"j([["win8","Windows 8",true,false],["dos","DOS",false,true]]]]})j"));
     QCOMPARE(s.status, Snapshot::Status::Ok);
     QCOMPARE(s.elements.size(), 1);
@@ -63,31 +64,31 @@ void TestPageScripts::readEvidence() {
     QVERIFY(!e.options.at(1).selected && e.options.at(1).disabled);
 }
 
-// Values of the wrong kind or out of range read as the defaults; an item
-// without evidence (a names-only snapshot) keeps all of them.
+// Values of the wrong kind or out of range read as the defaults, and so
+// does every piece of evidence not sent.
 void TestPageScripts::oddEvidence_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<int>("maxLength");
     QTest::addColumn<int>("form");
     QTest::addColumn<bool>("visible");
     QTest::addColumn<int>("options");
-    QTest::newRow("names only") << QStringLiteral(R"([0,"INPUT","a","",true])") << -1 << -1 << true
-                                << 0;
+    QTest::newRow("none sent") << QStringLiteral(R"([0,"INPUT","a","",true])") << -1 << -1 << true
+                               << 0;
     QTest::newRow("wrong kinds")
-        << QStringLiteral(R"([0,"INPUT","a","",true,5,null,{},[],1,2,3,4,5,"12","x",7,"1",{}])")
-        << -1 << -1 << true << 0;
-    QTest::newRow("out of range")
-        << QStringLiteral(R"([0,"INPUT","a","",true,"","","","","","","","","",1e300,-9,"",-5,[]])")
-        << -1 << -1 << true << 0;
-    QTest::newRow("fractions")
-        << QStringLiteral(R"([0,"INPUT","a","",true,"","","","","","","","","",2.5,0,"",1.5,[]])")
-        << -1 << -1 << false << 0;
-    QTest::newRow("cut short after the id")
-        << QStringLiteral(R"([0,"INPUT","a","",true,"x"])") << -1 << -1 << true << 0;
-    QTest::newRow("odd options")
         << QStringLiteral(
-               R"([0,"SELECT","a","",false,"","","","","","","","","",-1,4,"",0,[null,7,[1,2]]])")
-        << -1 << 0 << true << 3;
+               R"([0,"INPUT","a","",true,16383,5,null,{},[],1,2,3,4,5,"12","x",7,"1",{}])")
+        << -1 << -1 << true << 0;
+    QTest::newRow("out of range") << QStringLiteral(R"([0,"INPUT","a","",true,5632,1e300,-9,-5])")
+                                  << -1 << -1 << true << 0;
+    QTest::newRow("fractions") << QStringLiteral(R"([0,"INPUT","a","",true,5632,2.5,0,1.5])") << -1
+                               << -1 << false << 0;
+    QTest::newRow("cut short after the id")
+        << QStringLiteral(R"([0,"INPUT","a","",true,16383,"x"])") << -1 << -1 << true << 0;
+    QTest::newRow("which pieces follow, not a number")
+        << QStringLiteral(R"([0,"INPUT","a","",true,"1024",0])") << -1 << -1 << true << 0;
+    QTest::newRow("odd options") << QStringLiteral(
+                                        R"([0,"SELECT","a","",false,12288,0,[null,7,[1,2]]])")
+                                 << -1 << 0 << true << 3;
 }
 
 void TestPageScripts::oddEvidence() {
@@ -96,8 +97,8 @@ void TestPageScripts::oddEvidence() {
     QFETCH(int, form);
     QFETCH(bool, visible);
     QFETCH(int, options);
-    const Snapshot s = pagescripts::parseSnapshot(QStringLiteral(R"({"html":true,"items":[)") +
-                                                  item + QStringLiteral("]}"));
+    const Snapshot s = pagescripts::parseSnapshot(
+        QStringLiteral(R"({"html":true,"evidence":true,"items":[)") + item + QStringLiteral("]}"));
     QCOMPARE(s.status, Snapshot::Status::Ok);
     QCOMPARE(s.elements.size(), 1);
     const ElementSnapshot& e = s.elements.at(0);

@@ -242,7 +242,7 @@ void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
     auto finish = [this, alive = weak_from_this(), reading, done] {
         if (--reading->pending > 0 || alive.expired())
             return;
-        formfill::Snapshot merged = m_frames.merge(reading->frames);
+        formfill::Snapshot merged = m_frames.merge(std::move(reading->frames));
         m_documentStamp = merged.documentStamp;
         done(std::move(merged));
     };

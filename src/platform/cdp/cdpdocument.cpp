@@ -512,7 +512,7 @@ void Document::readFrames(const QStringList& sessions, const QList<QJsonObject>&
     auto finish = [this, alive = weak_from_this(), reads, pending, done] {
         if (--*pending > 0 || alive.expired())
             return;
-        formfill::Snapshot merged = m_frames.merge(*reads);
+        formfill::Snapshot merged = m_frames.merge(std::move(*reads));
         m_documentStamp = merged.documentStamp;
         done(std::move(merged));
     };
