@@ -395,19 +395,13 @@ void Document::snapshotFrames(std::function<void(formfill::Snapshot)> done, bool
             QStringList sessions{m_attachment->sessionId};
             for (const FrameSession& f : std::as_const(m_attachment->frameSessions))
                 sessions << f.sessionId;
-            // A page read before has its top frame read at once, beside
-            // the question for its frames.
+            // A page read before has its top frame read at once, after
+            // the question for its frames (the page answers in turn).
             std::shared_ptr<EarlyRead> early;
             const QString topFrame = m_attachment->topFrameId;
             if (!topFrame.isEmpty() && m_attachment->frameWorlds.contains(topFrame)) {
                 early = std::make_shared<EarlyRead>();
                 early->frameId = topFrame;
-                readFrame(m_attachment->sessionId, topFrame, [early](const Reply& r) {
-                    early->answered = true;
-                    early->reply = r;
-                    if (early->waiting)
-                        early->waiting(r);
-                });
             }
             auto trees = std::make_shared<QList<QJsonObject>>(sessions.size());
             auto pending = std::make_shared<int>(int(sessions.size()));
@@ -439,6 +433,13 @@ void Document::snapshotFrames(std::function<void(formfill::Snapshot)> done, bool
                         readFrames(sessions, *trees, early, done);
                     });
             }
+            if (early)
+                readFrame(m_attachment->sessionId, topFrame, [early](const Reply& r) {
+                    early->answered = true;
+                    early->reply = r;
+                    if (early->waiting)
+                        early->waiting(r);
+                });
         });
     });
 }
