@@ -41,6 +41,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <malloc.h>
 #include <map>
 #include <optional>
@@ -266,6 +267,27 @@ double medianOf(std::vector<double> v) {
                           : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// The runs of `first` and `second` taken in turns, `pairs` of each, in ms,
+// with the ratio second / first of each pair; nothing when a run failed
+// (a time of 0 or less).
+struct InTurns {
+    std::vector<double> first, second, ratios;
+};
+std::optional<InTurns> inTurns(int pairs, const std::function<double()>& first,
+                               const std::function<double()>& second) {
+    InTurns runs;
+    for (int k = 0; k < pairs; ++k) {
+        const double a = first();
+        const double b = second();
+        if (a <= 0 || b <= 0)
+            return std::nullopt;
+        runs.first.push_back(a);
+        runs.second.push_back(b);
+        runs.ratios.push_back(b / a);
+    }
+    return runs;
+}
+
 // Names-only and smart fills (or snapshots) of the same page taken in
 // turns, so that the load of a shared machine weighs on both alike: the
 // medians, the fastest runs and the median of the ratios of each pair.
@@ -275,20 +297,23 @@ void printPaired(int pairs, bool snapshots) {
             Bench& b = bench(browser);
             if (!b.ok)
                 continue;
-            std::vector<double> names, smart, ratios;
-            for (int k = 0; k < pairs; ++k) {
-                const double a = snapshots ? timedSnapshot(b, n, false)
-                                           : timedFill(b, n, formfill::Recognition::Names);
-                const double s = snapshots ? timedSnapshot(b, n, true)
-                                           : timedFill(b, n, formfill::Recognition::Smart);
-                if (a <= 0 || s <= 0) {
-                    std::printf("a fill failed\n");
-                    return;
-                }
-                names.push_back(a);
-                smart.push_back(s);
-                ratios.push_back(s / a);
+            const std::optional<InTurns> runs = inTurns(
+                pairs,
+                [&] {
+                    return snapshots ? timedSnapshot(b, n, false)
+                                     : timedFill(b, n, formfill::Recognition::Names);
+                },
+                [&] {
+                    return snapshots ? timedSnapshot(b, n, true)
+                                     : timedFill(b, n, formfill::Recognition::Smart);
+                });
+            if (!runs) {
+                std::printf("a fill failed\n");
+                return;
             }
+            const std::vector<double>& names = runs->first;
+            const std::vector<double>& smart = runs->second;
+            const std::vector<double>& ratios = runs->ratios;
             std::printf("%s %s, %d elements, %d pairs in turn: names only median %.1f ms "
                         "(fastest %.1f), smart median %.1f ms (fastest %.1f); smart / names: "
                         "median of the pairs %.2fx, of the medians %.2fx, of the fastest %.2fx%s\n",
@@ -411,18 +436,16 @@ void printFramePairs(int pairs) {
         FrameBench& f = frameBench(browser);
         if (!f.ok)
             continue;
-        std::vector<double> top, framed, ratios;
-        for (int k = 0; k < pairs; ++k) {
-            const double t = timedFillOf(bench(browser), f.topId);
-            const double r = timedFillOf(bench(browser), f.framedId);
-            if (t <= 0 || r <= 0) {
-                std::printf("a frame fill failed\n");
-                return;
-            }
-            top.push_back(t);
-            framed.push_back(r);
-            ratios.push_back(r / t);
+        const std::optional<InTurns> runs = inTurns(
+            pairs, [&] { return timedFillOf(bench(browser), f.topId); },
+            [&] { return timedFillOf(bench(browser), f.framedId); });
+        if (!runs) {
+            std::printf("a frame fill failed\n");
+            return;
         }
+        const std::vector<double>& top = runs->first;
+        const std::vector<double>& framed = runs->second;
+        const std::vector<double>& ratios = runs->ratios;
         std::printf("%s, 1,000 elements, %d pairs in turn: top document median %.1f ms (fastest "
                     "%.1f), frame of another site median %.1f ms (fastest %.1f); framed / top: "
                     "median of the pairs %.2fx, of the medians %.2fx (goal: at most 1.5x)\n",
@@ -643,18 +666,16 @@ void printFillAgainstFloor(int pairs) {
     if (!b.ok)
         return;
     for (const int n : {1000, 10000}) {
-        std::vector<double> fills, floors, ratios;
-        for (int k = 0; k < pairs; ++k) {
-            const double fill = timedFill(b, n, formfill::Recognition::Smart);
-            const double floor = timedFloor(n);
-            if (fill <= 0 || floor <= 0) {
-                std::printf("a fill or a run of the floor failed\n");
-                return;
-            }
-            fills.push_back(fill);
-            floors.push_back(floor);
-            ratios.push_back(fill / floor);
+        const std::optional<InTurns> runs = inTurns(
+            pairs, [&] { return timedFloor(n); },
+            [&] { return timedFill(b, n, formfill::Recognition::Smart); });
+        if (!runs) {
+            std::printf("a fill or a run of the floor failed\n");
+            return;
         }
+        const std::vector<double>& floors = runs->first;
+        const std::vector<double>& fills = runs->second;
+        const std::vector<double>& ratios = runs->ratios;
         std::printf("Chromium smart fill against the floor, %d elements, %d pairs in turn: fill "
                     "median %.2f ms (fastest %.2f), floor median %.2f ms (fastest %.2f); fill / "
                     "floor: median of the pairs %.2fx, of the medians %.2fx, of the fastest "
