@@ -107,6 +107,7 @@ private slots:
     void valuesArriveVerbatim();
     void pageChangedSinceSnapshot_data();
     void pageChangedSinceSnapshot();
+    void readingNoLongerKept();
     void movedFieldsFoundAgain();
     void longNames_data();
     void longNames();
@@ -454,6 +455,45 @@ void TestBrowserFill::pageChangedSinceSnapshot() {
     QVERIFY(result.ok);
     QCOMPARE(result.outcomes, outcomes);
     QCOMPARE(formValues(*m_user, id), values);
+    m_user->closePage(id);
+}
+
+// A write whose reading the page no longer keeps (newer readings of the
+// same page came in between, as another program's would) writes nothing
+// rather than guess which elements were meant.
+void TestBrowserFill::readingNoLongerKept() {
+    const QString id = m_user->openPage(fixtureUrl(QStringLiteral("padsecond.html")));
+    auto read = [&](const std::shared_ptr<FillDocument>& doc) {
+        Snapshot snapshot;
+        bool done = false;
+        doc->snapshot([&](Snapshot s) {
+            snapshot = s;
+            done = true;
+        });
+        spinUntil([&] { return done; });
+        return snapshot;
+    };
+    auto doc = m_browser.document(id);
+    const Snapshot snapshot = read(doc);
+    QCOMPARE(snapshot.elements.size(), 3);
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(read(m_browser.document(id)).elements.size(), 3);
+    QList<WriteItem> items;
+    for (const PlannedWrite& w : planWrites(snapshot, productTexts()))
+        items << w.item;
+    WriteResult result;
+    bool done = false;
+    doc->write(items, [&](WriteResult r) {
+        result = r;
+        done = true;
+    });
+    QVERIFY(spinUntil([&] { return done; }));
+    QVERIFY(result.ok);
+    QCOMPARE(result.outcomes,
+             (QList<WriteOutcome>{WriteOutcome::Moved, WriteOutcome::Moved, WriteOutcome::Moved}));
+    QCOMPARE(formValues(*m_user, id),
+             (QStringList{QStringLiteral("program_name="), QStringLiteral("pad_url="),
+                          QStringLiteral("email=")}));
     m_user->closePage(id);
 }
 
