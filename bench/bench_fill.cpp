@@ -467,9 +467,9 @@ BENCHMARK(BM_FillRun)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
-// The snapshot alone, as a fill takes it (a document of its own, attached
-// and given a new world each time), names only and with what a person
-// reads about each element.
+// The snapshot alone, as a fill takes it (a document of its own over the
+// session and world the tracked page keeps), names only and with what a
+// person reads about each element.
 void BM_Snapshot(benchmark::State& state) {
     Bench& b = bench(int(state.range(0)));
     if (!b.ok) {
@@ -708,8 +708,9 @@ void BM_Floor(benchmark::State& state) {
                              {QStringLiteral("returnByValue"), true}};
     QJsonObject call = params;
     for (auto _ : state) {
-        // Each fill runs in a world made for it, where nothing of the page
-        // has been touched or compiled yet; so does each run of the floor.
+        // Each run of the floor gets a world made for it, where nothing has
+        // been compiled yet (a fill runs in the world its page keeps, as the
+        // window's fills do; the first fill of a page sends its functions).
         state.PauseTiming();
         const int context = newWorld(b.browser.devTools().connection(), f.sessionId, b.targets[n]);
         call.insert(QStringLiteral("executionContextId"), context);
