@@ -159,7 +159,7 @@ void TestValidateCli::padRulesOf311() {
     QCOMPARE(r.exitCode, 3);
     QVERIFY2(r.out.startsWith(QStringLiteral(
                  "Zip Wizard: 2 problems were found:\n\n"
-                 "The PAD 3.11 file of this product breaks these rules of the PAD specification:\n"
+                 "The PAD 3.11 file of this product breaks these rules of the PAD format:\n"
                  "* Release month: \"3\" does not meet the rule \"2 digits 01-12\".\n"
                  "* Has expire information: \"\" does not meet the rule \"Y, y, N, or n\".\n")),
              qPrintable(r.out));

@@ -243,7 +243,7 @@ void addPadRuleReport(const ProductRecord& record, const PadRuleCheck& check,
     if (lines.isEmpty())
         return;
     report.padRuleSection = QStringLiteral("The PAD %1 file of this product breaks these rules of "
-                                           "the PAD specification:\r\n")
+                                           "the PAD format:\r\n")
                                 .arg(padVersionName(check.version)) +
                             lines.join(QString());
     report.padRuleFailures = int(lines.size());

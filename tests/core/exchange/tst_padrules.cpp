@@ -312,7 +312,7 @@ void TestPadRules::reportSection() {
     QCOMPARE(report.problemCount, 1);
     QCOMPARE(report.padRuleSection,
              QStringLiteral("The PAD 4.0 file of this product breaks these rules of the PAD "
-                            "specification:\r\n* Publisher ID: \"12\" does not meet the rule "
+                            "format:\r\n* Publisher ID: \"12\" does not meet the rule "
                             "\"Server generated # from AppVisor\".\r\n"));
 
     // 3.11: https addresses break its own URL rule, with the advice.
