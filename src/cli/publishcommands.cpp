@@ -64,12 +64,10 @@ ListingFacts factsOf(const Loaded& loaded) {
                         loaded.log->listingFacts(productNameOf(loaded)));
 }
 
-// Downloads the files whose SHA-256 is not known yet and keeps what the
-// check found. False with the exit code set when a download failed.
-bool hashDownloads(Context& ctx, Loaded& loaded, int* code) {
-    const auto addresses = downloadsWithoutHash(factsOf(loaded));
-    if (addresses.isEmpty())
-        return true;
+// Runs the download check for `addresses` and keeps what it found. False
+// with the exit code set when a download failed.
+bool checkDownloads(Context& ctx, Loaded& loaded, const QList<QPair<QString, QString>>& addresses,
+                    int* code) {
     Downloader* downloader = ctx.services.downloader;
     if (!downloader) {
         *code = ctx.fail(QStringLiteral("Downloads are not available."));
@@ -88,41 +86,27 @@ bool hashDownloads(Context& ctx, Loaded& loaded, int* code) {
                               answered();
                           });
     });
-    for (const ReleaseFileCheck& file : result.files)
-        if (!file.download.complete()) {
-            *code = ctx.fail(QStringLiteral("%1 could not be downloaded: %2")
-                                 .arg(file.label, file.download.error));
-            return false;
-        }
-    if (result.cancelled || result.files.size() != addresses.size()) {
-        *code = ctx.fail(QStringLiteral("The download check was cancelled."));
-        return false;
-    }
-    if (!keepDownloadFacts(*loaded.log, productNameOf(loaded), result.files)) {
-        *code = ctx.fail(loaded.log->lastError());
+    const QString error =
+        keepCheckedDownloads(*loaded.log, productNameOf(loaded), addresses.size(), result);
+    if (!error.isEmpty()) {
+        *code = ctx.fail(error);
         return false;
     }
     return true;
 }
 
-// Whether nothing but SHA-256 values of downloads is missing.
-bool onlyHashesMissing(const PublishResult& result) {
-    const QString hash = listingFactCaption(ListingFact::InstallerSha256);
-    return std::all_of(result.missing.cbegin(), result.missing.cend(),
-                       [&hash](const QString& m) { return m.startsWith(hash); });
-}
-
-// Runs `exporter` on the record: asks for the downloads' hashes when they
-// are all that is missing, says every proposal used, and returns the
+// Runs `exporter` on the record: checks the downloads when what they give
+// is all that is missing, says every proposal used, and returns the
 // result, or nothing with `code` set when it cannot be written.
 std::optional<PublishResult> runExport(Context& ctx, const QString& command,
-                                       const Exporter& exporter, bool needsHashes, int* code) {
+                                       const Exporter& exporter, int* code) {
     Loaded loaded;
     if (!load(ctx, command, loaded, code))
         return std::nullopt;
     PublishResult result = exporter(loaded.table.at(loaded.number), factsOf(loaded));
-    if (needsHashes && !result.missing.isEmpty() && onlyHashesMissing(result)) {
-        if (!hashDownloads(ctx, loaded, code))
+    const auto awaited = downloadsAwaited(result, factsOf(loaded));
+    if (!awaited.isEmpty()) {
+        if (!checkDownloads(ctx, loaded, awaited, code))
             return std::nullopt;
         result = exporter(loaded.table.at(loaded.number), factsOf(loaded));
     }
@@ -150,7 +134,7 @@ int exportWingetCommand(Context& ctx) {
     if (folder.isEmpty())
         return ctx.usage(QStringLiteral("export-winget needs -o DIR"));
     int code = ExitOk;
-    const auto result = runExport(ctx, QStringLiteral("export-winget"), exportWinget, true, &code);
+    const auto result = runExport(ctx, QStringLiteral("export-winget"), exportWinget, &code);
     if (!result)
         return code;
     if (!QDir().mkpath(folder))
@@ -185,14 +169,13 @@ int writeSingleFile(Context& ctx, const PublishResult& result) {
 
 int exportAppStreamCommand(Context& ctx) {
     int code = ExitOk;
-    const auto result =
-        runExport(ctx, QStringLiteral("export-appstream"), exportAppStream, false, &code);
+    const auto result = runExport(ctx, QStringLiteral("export-appstream"), exportAppStream, &code);
     return result ? writeSingleFile(ctx, *result) : code;
 }
 
 int exportScoopCommand(Context& ctx) {
     int code = ExitOk;
-    const auto result = runExport(ctx, QStringLiteral("export-scoop"), exportScoop, true, &code);
+    const auto result = runExport(ctx, QStringLiteral("export-scoop"), exportScoop, &code);
     return result ? writeSingleFile(ctx, *result) : code;
 }
 

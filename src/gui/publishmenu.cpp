@@ -26,11 +26,11 @@ PublishMenu::PublishMenu(Dialogs& dialogs, Downloader* downloader, Sources sourc
             &PublishMenu::editListings);
     m_menu->addSeparator();
     connect(m_menu->addAction(QStringLiteral("Export winget manifests...")), &QAction::triggered,
-            this, [this] { exportListing(exportWinget, true); });
+            this, [this] { exportListing(exportWinget); });
     connect(m_menu->addAction(QStringLiteral("Export AppStream metainfo...")), &QAction::triggered,
-            this, [this] { exportListing(exportAppStream, false); });
+            this, [this] { exportListing(exportAppStream); });
     connect(m_menu->addAction(QStringLiteral("Export Scoop manifest...")), &QAction::triggered,
-            this, [this] { exportListing(exportScoop, true); });
+            this, [this] { exportListing(exportScoop); });
 }
 
 void PublishMenu::tell(const QString& title, const QString& text, bool warning) {
@@ -65,7 +65,7 @@ void PublishMenu::editListings() {
         }
 }
 
-void PublishMenu::exportListing(Exporter exporter, bool needsHashes) {
+void PublishMenu::exportListing(Exporter exporter) {
     const std::optional<ProductRecord> record = m_sources.record();
     SubmissionLog* log = m_sources.log();
     if (!record || m_downloading)
@@ -78,36 +78,36 @@ void PublishMenu::exportListing(Exporter exporter, bool needsHashes) {
     }
     const QString product = record->text(Field::ProductName);
     const ListingFacts facts(*record, log->listingFacts(product));
-    const auto addresses = downloadsWithoutHash(facts);
-    if (!needsHashes || addresses.isEmpty() || !m_downloader) {
-        finish(*record, *log, exporter);
+    const PublishResult result = exporter(*record, facts);
+    const auto awaited = downloadsAwaited(result, facts);
+    if (awaited.isEmpty() || !m_downloader) {
+        finish(result);
         return;
     }
-    // The hashes first: the window stays free while the files come.
+    // The downloads the export waits for: the window stays free while the
+    // files come.
     m_downloading = true;
     m_menu->setEnabled(false);
     ReleaseCheck::run(
-        addresses, *m_downloader, this, {},
-        [this, record = *record, exporter](const ReleaseCheckResult& result) {
+        awaited, *m_downloader, this, {},
+        [this, record = *record, exporter,
+         asked = awaited.size()](const ReleaseCheckResult& checked) {
             m_downloading = false;
             m_menu->setEnabled(true);
             SubmissionLog* current = m_sources.log();
             if (!current)
                 return;
-            for (const ReleaseFileCheck& file : result.files)
-                if (!file.download.complete()) {
-                    tell(QStringLiteral("%1 could not be downloaded.").arg(file.label),
-                         file.download.error, true);
-                    return;
-                }
-            keepDownloadFacts(*current, record.text(Field::ProductName), result.files);
-            finish(record, *current, exporter);
+            const QString name = record.text(Field::ProductName);
+            const QString error = keepCheckedDownloads(*current, name, asked, checked);
+            if (!error.isEmpty()) {
+                tell(error, {}, true);
+                return;
+            }
+            finish(exporter(record, ListingFacts(record, current->listingFacts(name))));
         });
 }
 
-void PublishMenu::finish(const ProductRecord& record, SubmissionLog& log, Exporter exporter) {
-    const PublishResult result =
-        exporter(record, ListingFacts(record, log.listingFacts(record.text(Field::ProductName))));
+void PublishMenu::finish(const PublishResult& result) {
     if (!result.missing.isEmpty()) {
         tell(result.missingMessage(),
              QStringLiteral("Set the values in Publish > Listings, or in the record."), true);

@@ -36,10 +36,10 @@ public:
 
     void editListings();
     using Exporter = PublishResult (*)(const ProductRecord&, const ListingFacts&);
-    void exportListing(Exporter exporter, bool needsHashes);
+    void exportListing(Exporter exporter);
 
 private:
-    void finish(const ProductRecord& record, SubmissionLog& log, Exporter exporter);
+    void finish(const PublishResult& result);
     void tell(const QString& title, const QString& text, bool warning);
 
     Dialogs& m_dialogs;

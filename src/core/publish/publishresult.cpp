@@ -2,6 +2,7 @@
 
 #include "core/exchange/exchangeflows.h"
 #include "core/records/productrecord.h"
+#include "core/validation/releasecheck.h"
 
 #include <QDir>
 #include <QIODevice>
@@ -47,6 +48,38 @@ QString PublishResult::problemsText() const {
             text += QStringLiteral("Note: ") + n + QLatin1Char('\n');
     }
     return text;
+}
+
+QList<QPair<QString, QString>> downloadsAwaited(const PublishResult& result,
+                                                const ListingFacts& facts) {
+    QList<QPair<QString, QString>> awaited;
+    for (const QString& missing : result.missing) {
+        bool found = false;
+        for (const ListingDownload& d : facts.downloads())
+            for (const ListingFact fact : {ListingFact::InstallerSha256, ListingFact::Architecture,
+                                           ListingFact::InstallerType})
+                if (missing == listingFactCaption(fact) + QStringLiteral(" of ") + d.label) {
+                    found = true;
+                    if (!awaited.contains(qMakePair(d.label, d.url)))
+                        awaited.append({d.label, d.url});
+                }
+        if (!found)
+            return {};
+    }
+    return awaited;
+}
+
+QString keepCheckedDownloads(SubmissionLog& log, const QString& productName, qsizetype asked,
+                             const ReleaseCheckResult& result) {
+    for (const ReleaseFileCheck& file : result.files)
+        if (!file.download.complete())
+            return QStringLiteral("%1 could not be downloaded: %2")
+                .arg(file.label, file.download.error);
+    if (result.cancelled || result.files.size() != asked)
+        return QStringLiteral("The download check was cancelled.");
+    if (!keepDownloadFacts(log, productName, result.files))
+        return log.lastError();
+    return {};
 }
 
 QString proposalUsedLine(const UsedProposal& proposal) {

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+struct ReleaseCheckResult;
+
 class ProductRecord;
 
 struct PublishFile {
@@ -50,6 +52,21 @@ struct PublishResult {
 // "Proposed package identifier used: Example.App (from the company and
 // product names)."
 QString proposalUsedLine(const UsedProposal& proposal);
+
+// The downloads (label, address) an export waits for: when every value
+// `result` misses is one the download check finds (the SHA-256,
+// architecture or installer type of a download), the downloads they
+// belong to. Empty when something else is missing, or nothing is. Both
+// front ends run the check for these, keep what it found
+// (keepCheckedDownloads) and export again.
+QList<QPair<QString, QString>> downloadsAwaited(const PublishResult& result,
+                                                const ListingFacts& facts);
+
+// Keeps what the download check of `asked` files found for the product.
+// Empty, or why not in plain words: a file that could not be downloaded,
+// a check cancelled, or a database that refused.
+QString keepCheckedDownloads(SubmissionLog& log, const QString& productName, qsizetype asked,
+                             const ReleaseCheckResult& result);
 
 // Reads the values an export takes: the record's fields and the listing
 // facts, noting the required ones that are missing and the proposals used.

@@ -7,5 +7,5 @@
 #include "core/publish/publishresult.h"
 
 // The manifest of `record` with its listing facts, checked against Scoop's
-// schema first. Every download needs its SHA-256 (see downloadsWithoutHash).
+// schema first. Every download needs its SHA-256 (see downloadsAwaited).
 PublishResult exportScoop(const ProductRecord& record, const ListingFacts& facts);

@@ -9,7 +9,7 @@ inline constexpr const char* WingetManifestVersion = "1.10.0";
 
 // The three manifests of `record` with its listing facts, checked against
 // the limits of winget's schemas first. Every download needs its SHA-256:
-// a caller runs the download check for downloadsWithoutHash() before.
+// a caller runs the download check for downloadsAwaited() and exports again.
 PublishResult exportWinget(const ProductRecord& record, const ListingFacts& facts);
 
 // The tags winget takes for the keywords: each one in lower case with its

@@ -675,36 +675,41 @@ void TestPublish::missingValues_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("withHash");
     QTest::addColumn<QString>("message");
+    // The downloads the export waits for: only when what the download
+    // check finds is all that is missing.
+    QTest::addColumn<int>("awaited");
     auto field = [](Field f) { return static_cast<int>(f); };
     QTest::newRow("winget: no company name")
         << "winget" << field(Field::CompanyName) << "" << true
         << "Cannot write the winget manifests: the package identifier and the company name are "
-           "missing.";
+           "missing."
+        << 0;
     QTest::newRow("winget: no hash")
         << "winget" << -1 << "" << false
-        << "Cannot write the winget manifests: the installer SHA-256 of D/L URL 1 is missing.";
+        << "Cannot write the winget manifests: the installer SHA-256 of D/L URL 1 is missing." << 1;
     QTest::newRow("winget: no download")
         << "winget" << field(Field::DownloadURL1) << "" << true
-        << "Cannot write the winget manifests: the download address (D/L URL 1) is missing.";
+        << "Cannot write the winget manifests: the download address (D/L URL 1) is missing." << 0;
     QTest::newRow("winget: no architecture in sight")
         << "winget" << field(Field::DownloadURL1) << "https://tarntools.example/setup.exe" << false
         << "Cannot write the winget manifests: the architecture of D/L URL 1 and the installer "
-           "SHA-256 of D/L URL 1 are missing.";
+           "SHA-256 of D/L URL 1 are missing."
+        << 1;
     QTest::newRow("appstream: no file date")
         << "appstream" << field(Field::FileDate) << "" << true
-        << "Cannot write the AppStream metainfo file: the file date is missing.";
+        << "Cannot write the AppStream metainfo file: the file date is missing." << 0;
     QTest::newRow("appstream: no company URL")
         << "appstream" << field(Field::CompanyURL) << "" << true
-        << "Cannot write the AppStream metainfo file: the application id is missing.";
+        << "Cannot write the AppStream metainfo file: the application id is missing." << 0;
     QTest::newRow("appstream: open source without a licence named")
         << "appstream" << field(Field::ProgramType) << "Open Source" << true
-        << "Cannot write the AppStream metainfo file: the SPDX licence id is missing.";
+        << "Cannot write the AppStream metainfo file: the SPDX licence id is missing." << 0;
     QTest::newRow("scoop: no product homepage")
         << "scoop" << field(Field::ProductURL) << "" << true
-        << "Cannot write the Scoop manifest: the product homepage is missing.";
+        << "Cannot write the Scoop manifest: the product homepage is missing." << 0;
     QTest::newRow("scoop: no hash")
         << "scoop" << -1 << "" << false
-        << "Cannot write the Scoop manifest: the installer SHA-256 of D/L URL 1 is missing.";
+        << "Cannot write the Scoop manifest: the installer SHA-256 of D/L URL 1 is missing." << 1;
 }
 
 void TestPublish::missingValues() {
@@ -713,6 +718,7 @@ void TestPublish::missingValues() {
     QFETCH(QString, value);
     QFETCH(bool, withHash);
     QFETCH(QString, message);
+    QFETCH(int, awaited);
     ProductRecord record = sampleRecord();
     if (field == static_cast<int>(Field::FileDate))
         record.setFileDate(0);
@@ -721,8 +727,10 @@ void TestPublish::missingValues() {
     QList<SubmissionLog::ListingFact> kept;
     if (withHash)
         kept << userFact(ListingFact::InstallerSha256, record.text(Field::DownloadURL1), Sha);
-    const PublishResult r = exporterOf(format)(record, ListingFacts(record, kept));
+    const ListingFacts facts(record, kept);
+    const PublishResult r = exporterOf(format)(record, facts);
     QCOMPARE(r.missingMessage(), message);
+    QCOMPARE(downloadsAwaited(r, facts).size(), awaited);
     QVERIFY(!r.ok());
     QVERIFY(r.files.isEmpty());
 }
