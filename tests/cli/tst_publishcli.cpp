@@ -4,6 +4,7 @@
 // their exit codes, and the facts set and confirmed.
 #include "core/records/productrecord.h"
 #include "loopbackhttpserver.h"
+#include "samplerecords.h"
 #include "testfiles.h"
 
 #include <QCryptographicHash>
@@ -45,21 +46,6 @@ HttpReply serve(const QByteArray& path) {
     return httpReply(404, {"Content-Length: 9"});
 }
 
-ProductRecord record(const QString& downloadUrl) {
-    ProductRecord r;
-    r.setText(Field::CompanyName, QStringLiteral("Tarn Tools"));
-    r.setText(Field::CompanyURL, QStringLiteral("https://tarntools.example/"));
-    r.setText(Field::ProductName, QStringLiteral("Zip Wizard"));
-    r.setText(Field::Version, QStringLiteral("4.0.1"));
-    r.setText(Field::ShortDesc, QStringLiteral("Packs and unpacks archives"));
-    r.setText(Field::LongDesc, QStringLiteral("Zip Wizard packs files."));
-    r.setText(Field::ProductURL, QStringLiteral("https://tarntools.example/zipwizard"));
-    r.setText(Field::ProgramType, QStringLiteral("Shareware"));
-    r.setText(Field::DownloadURL1, downloadUrl);
-    r.setFileDate(dateToDayCount(QDate(2024, 3, 5)));
-    return r;
-}
-
 QByteArray bytesOf(const ProductRecord& r) {
     return QByteArray(reinterpret_cast<const char*>(r.bytes.data()), ProductRecord::Size);
 }
@@ -93,16 +79,16 @@ void TestPublishCli::initTestCase() {
     QVERIFY(m_server->isListening());
     QVERIFY(m_dir.isValid());
     const QString setup = m_server->url(QStringLiteral("/zw-x64.exe"));
-    ProductRecord noCompanyUrl = record(setup);
+    ProductRecord noCompanyUrl = publishableRecord(setup);
     noCompanyUrl.setText(Field::ProductName, QStringLiteral("Unzipper"));
     noCompanyUrl.setText(Field::CompanyURL, QString());
-    ProductRecord fullStop = record(setup);
+    ProductRecord fullStop = publishableRecord(setup);
     fullStop.setText(Field::ProductName, QStringLiteral("Zipper"));
     fullStop.setText(Field::ShortDesc, QStringLiteral("Packs archives."));
-    ProductRecord gone = record(m_server->url(QStringLiteral("/gone.exe")));
+    ProductRecord gone = publishableRecord(m_server->url(QStringLiteral("/gone.exe")));
     gone.setText(Field::ProductName, QStringLiteral("Gone"));
     QVERIFY(writeAll(m_dir.filePath(QStringLiteral("programs.dat")),
-                     bytesOf(record(setup)) + bytesOf(noCompanyUrl) + bytesOf(fullStop) +
+                     bytesOf(publishableRecord(setup)) + bytesOf(noCompanyUrl) + bytesOf(fullStop) +
                          bytesOf(gone)));
 }
 

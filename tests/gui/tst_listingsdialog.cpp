@@ -4,6 +4,7 @@
 #include "core/publish/listingfacts.h"
 #include "core/records/productrecord.h"
 #include "gui/listingsdialog.h"
+#include "samplerecords.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,13 +17,8 @@ namespace {
 const QString Setup = QStringLiteral("https://tarntools.example/zipwizard-x64.exe");
 
 ProductRecord sampleRecord() {
-    ProductRecord r;
-    r.setText(Field::CompanyName, QStringLiteral("Tarn Tools"));
-    r.setText(Field::CompanyURL, QStringLiteral("https://tarntools.example/"));
-    r.setText(Field::ProductName, QStringLiteral("Zip Wizard"));
-    r.setText(Field::Version, QStringLiteral("4.0.1"));
+    ProductRecord r = publishableRecord(Setup);
     r.setText(Field::ProgramType, QStringLiteral("Freeware"));
-    r.setText(Field::DownloadURL1, Setup);
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include "gui/publishmenu.h"
 #include "platform/downloader.h"
 #include "recordingdialogs.h"
+#include "samplerecords.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -40,17 +41,8 @@ public:
 };
 
 ProductRecord sampleRecord() {
-    ProductRecord r;
-    r.setText(Field::CompanyName, QStringLiteral("Tarn Tools"));
-    r.setText(Field::CompanyURL, QStringLiteral("https://tarntools.example/"));
-    r.setText(Field::ProductName, QStringLiteral("Zip Wizard"));
-    r.setText(Field::Version, QStringLiteral("4.0.1"));
-    r.setText(Field::ShortDesc, QStringLiteral("Packs and unpacks archives"));
-    r.setText(Field::LongDesc, QStringLiteral("Zip Wizard packs files."));
+    ProductRecord r = publishableRecord(Setup);
     r.setText(Field::ProgramType, QStringLiteral("Freeware"));
-    r.setText(Field::ProductURL, QStringLiteral("https://tarntools.example/zipwizard"));
-    r.setText(Field::DownloadURL1, Setup);
-    r.setFileDate(dateToDayCount(QDate(2024, 3, 5)));
     return r;
 }
 

@@ -1,5 +1,6 @@
 // The records the exchange tests export: one with every field filled (and
-// the values that test trimming, escaping and quoting), and the empty one.
+// the values that test trimming, escaping and quoting), and the empty one;
+// and the record the publishing tests export.
 #pragma once
 
 #include "core/records/productrecord.h"
@@ -44,3 +45,21 @@ inline ProductRecord fullRecord() {
 }
 
 inline const char* FullPadmapURL = "https://tarnwick.example/pads/PADMAP.TXT?a=1&b=2";
+
+// A record the listing exports take as it is once its download's SHA-256
+// is known: Zip Wizard 4.0.1 by Tarn Tools, shareware, downloaded from
+// `downloadUrl`.
+inline ProductRecord publishableRecord(const QString& downloadUrl) {
+    ProductRecord r;
+    r.setText(Field::CompanyName, QStringLiteral("Tarn Tools"));
+    r.setText(Field::CompanyURL, QStringLiteral("https://tarntools.example/"));
+    r.setText(Field::ProductName, QStringLiteral("Zip Wizard"));
+    r.setText(Field::Version, QStringLiteral("4.0.1"));
+    r.setText(Field::ShortDesc, QStringLiteral("Packs and unpacks archives"));
+    r.setText(Field::LongDesc, QStringLiteral("Zip Wizard packs files."));
+    r.setText(Field::ProductURL, QStringLiteral("https://tarntools.example/zipwizard"));
+    r.setText(Field::ProgramType, QStringLiteral("Shareware"));
+    r.setText(Field::DownloadURL1, downloadUrl);
+    r.setFileDate(dateToDayCount(QDate(2024, 3, 5)));
+    return r;
+}
