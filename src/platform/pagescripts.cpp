@@ -115,6 +115,16 @@ KeptFunction keptFunction(const QString& function) {
                 .arg(function, key)};
 }
 
+const KeptFunction& keptSnapshotFunction() {
+    static const KeptFunction kept = keptFunction(snapshotFunction());
+    return kept;
+}
+
+const KeptFunction& keptWriteFunction() {
+    static const KeptFunction kept = keptFunction(writeFunction());
+    return kept;
+}
+
 // Runs with `this` unbound, in a world that shares the page's DOM but none
 // of its scripts, so the page cannot replace what is called here.
 QString snapshotFunction() {

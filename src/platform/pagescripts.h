@@ -87,6 +87,9 @@ struct KeptFunction {
     QString install;
 };
 KeptFunction keptFunction(const QString& function);
+// The snapshot and write functions as kept functions, made once.
+const KeptFunction& keptSnapshotFunction();
+const KeptFunction& keptWriteFunction();
 QString notKeptMark();
 
 // What the snapshot function returned, read into a snapshot: Ok with the

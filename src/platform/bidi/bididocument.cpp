@@ -169,9 +169,9 @@ void Document::callIn(const QString& context, const QString& functionDeclaration
         context, timeoutMs);
 }
 
-void Document::callKeptIn(const QString& context, const QString& function, const QString& argument,
+void Document::callKeptIn(const QString& context, const pagescripts::KeptFunction& kept,
+                          const QString& argument,
                           std::function<void(bool ok, QString result)> done, int timeoutMs) {
-    const pagescripts::KeptFunction kept = pagescripts::keptFunction(function);
     callIn(
         context, kept.call, argument,
         [this, alive = weak_from_this(), context, install = kept.install, argument, done,
@@ -185,7 +185,8 @@ void Document::callKeptIn(const QString& context, const QString& function, const
 
 void Document::snapshotTop(std::function<void(formfill::Snapshot)> done) {
     callKeptIn(
-        m_context, pagescripts::snapshotFunction(), pagescripts::snapshotArgument(evidenceWanted()),
+        m_context, pagescripts::keptSnapshotFunction(),
+        pagescripts::snapshotArgument(evidenceWanted()),
         [this, alive = weak_from_this(), done](bool ok, QString text) {
             if (ok) {
                 return done(pagescripts::parseSnapshot(text));
@@ -208,7 +209,7 @@ void Document::writeTop(const pageframes::FrameWrite& frameWrite,
                         std::function<void(formfill::WriteResult)> done) {
     const qsizetype count = frameWrite.items.size();
     callKeptIn(
-        m_context, pagescripts::writeFunction(),
+        m_context, pagescripts::keptWriteFunction(),
         pagescripts::writeArgument(frameWrite.items, frameWrite.documentStamp, frameWrite.read),
         [this, alive = weak_from_this(), done, count](bool ok, QString text) {
             // Firefox sends a call whose content process died to the empty
@@ -284,7 +285,7 @@ void Document::snapshot(std::function<void(formfill::Snapshot)> done) {
             const QString argument = pagescripts::snapshotArgument(evidenceWanted());
             for (int i = 1; i < reading->frames.size(); ++i)
                 callKeptIn(
-                    reading->frames[i].id, pagescripts::snapshotFunction(), argument,
+                    reading->frames[i].id, pagescripts::keptSnapshotFunction(), argument,
                     [reading, i, finish](bool ok, QString text) {
                         pageframes::FrameRead& read = reading->frames[i];
                         if (ok)
@@ -335,7 +336,7 @@ void Document::writeFrame(const pageframes::FrameWrite& frameWrite,
         return writeTop(frameWrite, std::move(done));
     const qsizetype count = frameWrite.items.size();
     callKeptIn(
-        frameWrite.frameId, pagescripts::writeFunction(),
+        frameWrite.frameId, pagescripts::keptWriteFunction(),
         pagescripts::writeArgument(frameWrite.items, frameWrite.documentStamp, frameWrite.read),
         [done, count](bool ok, QString text) {
             done(ok ? pagescripts::parseWrite(text, count) : failedWrite(text, count));

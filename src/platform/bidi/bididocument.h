@@ -6,6 +6,7 @@
 
 #include "platform/filldocument.h"
 #include "platform/framemerge.h"
+#include "platform/pagescripts.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -40,8 +41,9 @@ private:
     // The same in the sandbox of the browsing context `context`, a frame's.
     // Runs a function the realm keeps once sent (see pagescripts::keptFunction):
     // its short call first, its whole text only when the realm lacks it.
-    void callKeptIn(const QString& context, const QString& function, const QString& argument,
-                    std::function<void(bool ok, QString result)> done, int timeoutMs);
+    void callKeptIn(const QString& context, const pagescripts::KeptFunction& kept,
+                    const QString& argument, std::function<void(bool ok, QString result)> done,
+                    int timeoutMs);
     void callIn(const QString& context, const QString& functionDeclaration, const QString& argument,
                 std::function<void(bool ok, QString result)> done, int timeoutMs);
 

@@ -122,8 +122,8 @@ using Caller =
 
 // Runs a function the world keeps once sent: its short call first, its
 // whole text only when the world does not hold it yet.
-void callKept(const Caller& call, const QString& function, std::function<void(const Reply&)> done) {
-    const pagescripts::KeptFunction kept = pagescripts::keptFunction(function);
+void callKept(const Caller& call, const pagescripts::KeptFunction& kept,
+              std::function<void(const Reply&)> done) {
     call(kept.call, [call, install = kept.install, done](const Reply& r) {
         QString value, error;
         if (callResult(r, &value, &error) && value == pagescripts::notKeptMark())
@@ -453,7 +453,7 @@ void Document::readFrame(const QString& sessionId, const QString& frameId,
                                               std::function<void(const Reply&)> called) {
             callInFrame(sessionId, frameId, declaration, arguments, 60000, called);
         },
-        pagescripts::snapshotFunction(), std::move(done));
+        pagescripts::keptSnapshotFunction(), std::move(done));
 }
 
 void Document::readFrames(const QStringList& sessions, const QList<QJsonObject>& trees,
@@ -656,7 +656,7 @@ void Document::writeFrame(const pageframes::FrameWrite& frameWrite,
             else
                 callInFrame(session, frameId, declaration, arguments, 60000, called);
         },
-        pagescripts::writeFunction(), written);
+        pagescripts::keptWriteFunction(), written);
 }
 
 void Document::close() {
