@@ -117,22 +117,10 @@ private slots:
     void pageLostDuringWrite();
 
 private:
-    // The user's side while `browser` holds the connection: for Firefox the
-    // backend's own session.
-    std::unique_ptr<PageDriver> userOf(browsers::AnyBrowser& browser,
-                                       const BrowserProcess& process);
-
     std::unique_ptr<BrowserProcess> m_process;
     browsers::AnyBrowser m_browser;
     std::unique_ptr<PageDriver> m_user;
 };
-
-std::unique_ptr<PageDriver> TestBrowserFill::userOf(browsers::AnyBrowser& browser,
-                                                    const BrowserProcess& process) {
-    if (process.browser() == TestBrowser::Firefox)
-        return std::make_unique<BiDiPageDriver>(browser.firefox().connection());
-    return std::make_unique<CdpPageDriver>(process.webSocket());
-}
 
 void TestBrowserFill::initTestCase() {
     m_process = std::make_unique<BrowserProcess>(testBrowser());

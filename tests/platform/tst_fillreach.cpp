@@ -163,10 +163,7 @@ void TestFillReach::initTestCase() {
     QSignalSpy ready(&m_browser, &browsers::AnyBrowser::ready);
     m_browser.start(m_process->webSocket().toString(), QString());
     QVERIFY(ready.wait(30000));
-    if (m_process->browser() == TestBrowser::Firefox)
-        m_user = std::make_unique<BiDiPageDriver>(m_browser.firefox().connection());
-    else
-        m_user = std::make_unique<CdpPageDriver>(m_process->webSocket());
+    m_user = userOf(m_browser, *m_process);
 }
 
 QString TestFillReach::open(const QString& page) {

@@ -6,9 +6,11 @@
 // the moments when no backend holds one).
 #pragma once
 
+#include "browserprocess.h"
 #include "cdptesthelpers.h"
 #include "platform/bidi/bidiconnection.h"
 #include "platform/bidi/bididocument.h"
+#include "platform/browsers/anybrowser.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -203,3 +205,12 @@ private:
     QUrl m_webSocket;
     int m_pages = 0;
 };
+
+// The user's side while `browser` holds the connection to `process`: for
+// Firefox the backend's own session, for Chromium a connection of its own.
+inline std::unique_ptr<PageDriver> userOf(browsers::AnyBrowser& browser,
+                                          const BrowserProcess& process) {
+    if (process.browser() == TestBrowser::Firefox)
+        return std::make_unique<BiDiPageDriver>(browser.firefox().connection());
+    return std::make_unique<CdpPageDriver>(process.webSocket());
+}
