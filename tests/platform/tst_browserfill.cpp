@@ -641,16 +641,18 @@ void TestBrowserFill::pageLeft() {
     bool changed = change.isEmpty();
     auto changePage = [&] {
         // Marks the document, changes the page once the call has returned,
-        // and waits until another document has loaded.
+        // and waits until another document of `address` has loaded. Firefox
+        // may show a blank document in between, complete and unmarked.
         m_user->inPage(id, QStringLiteral("function () { document.documentElement.dataset.old = 1;"
                                           " setTimeout(() => { %1; }, 0); return '1'; }")
                                .arg(change));
-        changed = spinUntil([&] {
-            return m_user->inPage(
-                       id, QStringLiteral("function () { return JSON.stringify(document.readyState"
-                                          " === 'complete' && !document.documentElement.dataset."
-                                          "old); }")) == QLatin1String("true");
-        });
+        const QString loaded = QStringLiteral(
+            "function (address) { const root = document.documentElement; return JSON.stringify("
+            "location.href === address && document.readyState === 'complete' && !!root && "
+            "!root.dataset.old); }");
+        const QString wanted = fixtureUrl(address).toString();
+        changed =
+            spinUntil([&] { return m_user->inPage(id, loaded, wanted) == QLatin1String("true"); });
     };
     auto document = std::make_shared<ChangedAfterSnapshot>(
         m_browser.document(id), change.isEmpty() ? std::function<void()>() : changePage);
