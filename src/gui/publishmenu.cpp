@@ -145,5 +145,5 @@ void PublishMenu::finish(const PublishResult& result) {
         lines << QStringLiteral("Note: ") + note;
     tell(written.files.size() == 1 ? QStringLiteral("The file was written.")
                                    : QStringLiteral("The files were written."),
-         lines.join(QStringLiteral("\r\r")), false);
+         lines.join(QStringLiteral("\n\n")), false);
 }

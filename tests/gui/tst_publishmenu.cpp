@@ -92,7 +92,12 @@ void TestPublishMenu::wingetDownloadsThenWrites() {
              QDir(f.dir.path()).filePath(QStringLiteral("TarnTools.ZipWizard.yaml")));
     const DialogRequest& told = f.dialogs.requests[0];
     QCOMPARE(told.title, QStringLiteral("The files were written."));
-    QVERIFY2(told.text.contains(QStringLiteral("Proposed architecture of D/L URL 1 used: x64")),
+    // A line each, with a blank line between.
+    const QStringList lines = told.text.split(QStringLiteral("\n\n"));
+    QVERIFY2(lines.contains(QStringLiteral("Wrote TarnTools.ZipWizard.yaml.")),
+             qPrintable(told.text));
+    QVERIFY2(lines.contains(QStringLiteral("Proposed architecture of D/L URL 1 used: x64 (from "
+                                           "the file the download check found).")),
              qPrintable(told.text));
     for (const QString& name : {QStringLiteral("TarnTools.ZipWizard.yaml"),
                                 QStringLiteral("TarnTools.ZipWizard.locale.en-US.yaml"),

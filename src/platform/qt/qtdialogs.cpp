@@ -31,12 +31,6 @@ protected:
     }
 };
 
-QString displayed(QString text) {
-    // Paragraph breaks are stored as two carriage returns.
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 QMessageBox::StandardButton standard(DialogButton b) {
     switch (b) {
     case DialogButton::Ok:
@@ -70,10 +64,10 @@ QMessageBox::Icon icon(DialogIcon i) {
 DialogButton QtDialogs::ask(const DialogRequest& request) {
     MessageBox box(m_parent);
     box.setWindowTitle(request.caption);
-    box.setText(displayed(request.title));
+    box.setText(request.title);
     box.setTextFormat(Qt::PlainText);
     if (!request.text.isEmpty())
-        box.setInformativeText(displayed(request.text));
+        box.setInformativeText(request.text);
     box.setIcon(icon(request.icon));
     box.mayCancel = request.cancellable;
     QHash<QAbstractButton*, DialogButton> answers;
