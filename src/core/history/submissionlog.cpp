@@ -13,6 +13,8 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <optional>
+
 namespace {
 
 // Every schema step, in order; step i brings user_version from i to i + 1.
@@ -239,38 +241,47 @@ bool SubmissionLog::migrate() {
     return true;
 }
 
-qint64 SubmissionLog::productId(const QString& name, bool create) {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT product FROM product_names WHERE name = ?"));
-    q.addBindValue(text(name));
-    if (!q.exec()) {
-        m_lastError = describe(q.lastError());
-        return -1;
+std::optional<QSqlQuery> SubmissionLog::run(const QString& sql, const QVariantList& values) const {
+    if (!isOpen()) {
+        m_lastError = m_openError;
+        return std::nullopt;
     }
-    if (q.next())
-        return q.value(0).toLongLong();
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    if (!runPrepared(q, values))
+        return std::nullopt;
+    return q;
+}
+
+bool SubmissionLog::runPrepared(QSqlQuery& q, const QVariantList& values) const {
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (q.exec())
+        return true;
+    m_lastError = describe(q.lastError());
+    return false;
+}
+
+qint64 SubmissionLog::productId(const QString& name, bool create) {
+    std::optional<QSqlQuery> q =
+        run(QStringLiteral("SELECT product FROM product_names WHERE name = ?"), {text(name)});
+    if (!q)
+        return -1;
+    if (q->next())
+        return q->value(0).toLongLong();
     if (!create)
         return 0;
-    QSqlQuery insert(db);
-    insert.prepare(
-        QStringLiteral("INSERT INTO products (identity, name, created) VALUES (?, ?, ?)"));
-    insert.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    insert.addBindValue(text(name));
-    insert.addBindValue(stamp(QDateTime::currentDateTimeUtc()));
-    if (!insert.exec()) {
-        m_lastError = describe(insert.lastError());
+    const std::optional<QSqlQuery> insert =
+        run(QStringLiteral("INSERT INTO products (identity, name, created) VALUES (?, ?, ?)"),
+            {QUuid::createUuid().toString(QUuid::WithoutBraces), text(name),
+             stamp(QDateTime::currentDateTimeUtc())});
+    if (!insert)
         return -1;
-    }
-    const qint64 id = insert.lastInsertId().toLongLong();
-    QSqlQuery alias(db);
-    alias.prepare(QStringLiteral("INSERT INTO product_names (name, product) VALUES (?, ?)"));
-    alias.addBindValue(text(name));
-    alias.addBindValue(id);
-    if (!alias.exec()) {
-        m_lastError = describe(alias.lastError());
+    const qint64 id = insert->lastInsertId().toLongLong();
+    if (!run(QStringLiteral("INSERT INTO product_names (name, product) VALUES (?, ?)"),
+             {text(name), id}))
         return -1;
-    }
     return id;
 }
 
@@ -287,8 +298,15 @@ bool SubmissionLog::beginWriting(QSqlDatabase& db) {
     return true;
 }
 
-bool SubmissionLog::rollBack(QSqlDatabase& db, const QSqlQuery& failed) {
-    m_lastError = describe(failed.lastError());
+bool SubmissionLog::rollBack(QSqlDatabase& db) {
+    db.rollback();
+    return false;
+}
+
+bool SubmissionLog::commit(QSqlDatabase& db) {
+    if (db.commit())
+        return true;
+    m_lastError = describe(db.lastError());
     db.rollback();
     return false;
 }
@@ -297,80 +315,57 @@ bool SubmissionLog::record(const Fill& fill) {
     QSqlDatabase db;
     if (!beginWriting(db))
         return false;
-    auto abandon = [&](const QSqlQuery& failed) { return rollBack(db, failed); };
     const qint64 product = productId(fill.productName, true);
-    if (product < 0) {
-        db.rollback();
-        return false;
-    }
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO fills (product, filled_at, product_name, version, "
-                             "browser) VALUES (?, ?, ?, ?, ?)"));
-    q.addBindValue(product);
-    q.addBindValue(stamp(fill.when.isValid() ? fill.when : QDateTime::currentDateTimeUtc()));
-    q.addBindValue(text(fill.productName));
-    q.addBindValue(text(fill.version));
-    q.addBindValue(text(fill.browser));
-    if (!q.exec())
-        return abandon(q);
-    const qint64 fillId = q.lastInsertId().toLongLong();
+    if (product < 0)
+        return rollBack(db);
+    const std::optional<QSqlQuery> q =
+        run(QStringLiteral("INSERT INTO fills (product, filled_at, product_name, version, "
+                           "browser) VALUES (?, ?, ?, ?, ?)"),
+            {product, stamp(fill.when.isValid() ? fill.when : QDateTime::currentDateTimeUtc()),
+             text(fill.productName), text(fill.version), text(fill.browser)});
+    if (!q)
+        return rollBack(db);
+    const qint64 fillId = q->lastInsertId().toLongLong();
     QSqlQuery page(db);
     page.prepare(QStringLiteral("INSERT INTO pages (fill, host, address, title, filled, "
                                 "refused, left_alone) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    for (const Page& p : fill.pages) {
-        page.addBindValue(fillId);
-        page.addBindValue(text(siteOfAddress(p.address)));
-        page.addBindValue(text(p.address));
-        page.addBindValue(text(p.title));
-        page.addBindValue(p.filled);
-        page.addBindValue(p.refused);
-        page.addBindValue(p.leftAlone);
-        if (!page.exec())
-            return abandon(page);
-    }
-    if (!db.commit()) {
-        m_lastError = describe(db.lastError());
-        db.rollback();
-        return false;
-    }
-    return true;
+    for (const Page& p : fill.pages)
+        if (!runPrepared(page, {fillId, text(siteOfAddress(p.address)), text(p.address),
+                                text(p.title), p.filled, p.refused, p.leftAlone}))
+            return rollBack(db);
+    return commit(db);
 }
 
 QList<SubmissionLog::Site> SubmissionLog::sites(const QString& productName,
                                                 const QString& currentVersion) const {
     QList<Site> result;
-    if (!isOpen())
+    std::optional<QSqlQuery> q = run(
+        QStringLiteral(
+            "SELECT pages.host, pages.address, pages.title, fills.version, fills.browser, "
+            "fills.filled_at, pages.filled, pages.refused, pages.left_alone, fills.product_name "
+            "FROM pages JOIN fills ON pages.fill = fills.id WHERE fills.product = (SELECT "
+            "product FROM product_names WHERE name = ?) ORDER BY fills.filled_at DESC, pages.id "
+            "DESC"),
+        {text(productName)});
+    if (!q)
         return result;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT pages.host, pages.address, pages.title, fills.version, fills.browser, "
-        "fills.filled_at, pages.filled, pages.refused, pages.left_alone, fills.product_name "
-        "FROM pages JOIN fills ON pages.fill = fills.id WHERE fills.product = (SELECT product "
-        "FROM product_names WHERE name = ?) ORDER BY fills.filled_at DESC, pages.id DESC"));
-    q.addBindValue(text(productName));
-    if (!q.exec()) {
-        m_lastError = describe(q.lastError());
-        return result;
-    }
     QSet<QString> seen;
-    while (q.next()) {
-        const QString host = q.value(0).toString();
+    while (q->next()) {
+        const QString host = q->value(0).toString();
         if (seen.contains(host))
             continue;
         seen.insert(host);
         Site s;
         s.host = host;
-        s.address = q.value(1).toString();
-        s.title = q.value(2).toString();
-        s.version = q.value(3).toString();
-        s.browser = q.value(4).toString();
-        s.when = QDateTime::fromString(q.value(5).toString(), Qt::ISODateWithMs);
-        s.filled = q.value(6).toInt();
-        s.refused = q.value(7).toInt();
-        s.leftAlone = q.value(8).toInt();
-        s.productName = q.value(9).toString();
+        s.address = q->value(1).toString();
+        s.title = q->value(2).toString();
+        s.version = q->value(3).toString();
+        s.browser = q->value(4).toString();
+        s.when = QDateTime::fromString(q->value(5).toString(), Qt::ISODateWithMs);
+        s.filled = q->value(6).toInt();
+        s.refused = q->value(7).toInt();
+        s.leftAlone = q->value(8).toInt();
+        s.productName = q->value(9).toString();
         s.outdated = isOlderVersion(s.version, currentVersion);
         result << s;
     }
@@ -379,16 +374,9 @@ QList<SubmissionLog::Site> SubmissionLog::sites(const QString& productName,
 
 QStringList SubmissionLog::productNames() const {
     QStringList names;
-    if (!isOpen())
-        return names;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT name FROM products ORDER BY name"))) {
-        m_lastError = describe(q.lastError());
-        return names;
-    }
-    while (q.next())
-        names << q.value(0).toString();
+    std::optional<QSqlQuery> q = run(QStringLiteral("SELECT name FROM products ORDER BY name"));
+    while (q && q->next())
+        names << q->value(0).toString();
     return names;
 }
 
@@ -402,32 +390,15 @@ bool SubmissionLog::renameProduct(const QString& oldName, const QString& newName
     // its own: then both stay apart.
     const qint64 taken = productId(newName, false);
     const qint64 product = taken == 0 ? productId(oldName, false) : 0;
-    if (taken < 0 || product < 0) {
-        db.rollback();
-        return false;
-    }
-    if (product > 0) {
-        QSqlQuery alias(db);
-        alias.prepare(QStringLiteral("INSERT INTO product_names (name, product) VALUES (?, ?)"));
-        alias.addBindValue(text(newName));
-        alias.addBindValue(product);
-        QSqlQuery current(db);
-        current.prepare(QStringLiteral("UPDATE products SET name = ? WHERE id = ?"));
-        current.addBindValue(text(newName));
-        current.addBindValue(product);
-        if (!alias.exec() || !current.exec()) {
-            m_lastError =
-                describe(alias.lastError().isValid() ? alias.lastError() : current.lastError());
-            db.rollback();
-            return false;
-        }
-    }
-    if (!db.commit()) {
-        m_lastError = describe(db.lastError());
-        db.rollback();
-        return false;
-    }
-    return true;
+    if (taken < 0 || product < 0)
+        return rollBack(db);
+    if (product > 0 &&
+        (!run(QStringLiteral("INSERT INTO product_names (name, product) VALUES (?, ?)"),
+              {text(newName), product}) ||
+         !run(QStringLiteral("UPDATE products SET name = ? WHERE id = ?"),
+              {text(newName), product})))
+        return rollBack(db);
+    return commit(db);
 }
 
 bool SubmissionLog::keepTaught(const QList<Taught>& fields) {
@@ -440,7 +411,6 @@ bool SubmissionLog::keepTaught(const QList<Taught>& fields) {
     QSqlDatabase db;
     if (!beginWriting(db))
         return false;
-    auto abandon = [&](const QSqlQuery& failed) { return rollBack(db, failed); };
     QSqlQuery clear(db);
     clear.prepare(
         QStringLiteral("DELETE FROM taught_fields WHERE host = ? AND path = ? AND form_names = ?"));
@@ -452,96 +422,54 @@ bool SubmissionLog::keepTaught(const QList<Taught>& fields) {
         const QString form = t.host + QLatin1Char('\n') + t.path + QLatin1Char('\n') + t.formNames;
         if (!cleared.contains(form)) {
             cleared.insert(form);
-            clear.addBindValue(text(t.host));
-            clear.addBindValue(text(t.path));
-            clear.addBindValue(text(t.formNames));
-            if (!clear.exec())
-                return abandon(clear);
+            if (!runPrepared(clear, {text(t.host), text(t.path), text(t.formNames)}))
+                return rollBack(db);
         }
-        insert.addBindValue(text(t.host));
-        insert.addBindValue(text(t.path));
-        insert.addBindValue(text(t.formNames));
-        insert.addBindValue(text(t.elementName));
-        insert.addBindValue(text(t.kind));
-        insert.addBindValue(t.taughtOn.toString(Qt::ISODate));
-        if (!insert.exec())
-            return abandon(insert);
+        if (!runPrepared(insert,
+                         {text(t.host), text(t.path), text(t.formNames), text(t.elementName),
+                          text(t.kind), t.taughtOn.toString(Qt::ISODate)}))
+            return rollBack(db);
     }
-    if (!db.commit()) {
-        m_lastError = describe(db.lastError());
-        db.rollback();
-        return false;
-    }
-    return true;
+    return commit(db);
 }
 
 QList<SubmissionLog::Taught> SubmissionLog::taught(const QString& host) const {
     QList<Taught> out;
-    if (!isOpen())
-        return out;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT host, path, form_names, element_name, kind, taught_on FROM "
-                             "taught_fields WHERE ? = '' OR host = ? ORDER BY host, path, "
-                             "form_names, element_name"));
-    q.addBindValue(text(host));
-    q.addBindValue(text(host));
-    if (!q.exec()) {
-        m_lastError = describe(q.lastError());
-        return out;
-    }
-    while (q.next())
-        out << Taught{q.value(0).toString(), q.value(1).toString(),
-                      q.value(2).toString(), q.value(3).toString(),
-                      q.value(4).toString(), QDate::fromString(q.value(5).toString(), Qt::ISODate)};
+    std::optional<QSqlQuery> q =
+        run(QStringLiteral("SELECT host, path, form_names, element_name, kind, taught_on FROM "
+                           "taught_fields WHERE ? = '' OR host = ? ORDER BY host, path, "
+                           "form_names, element_name"),
+            {text(host), text(host)});
+    while (q && q->next())
+        out << Taught{
+            q->value(0).toString(), q->value(1).toString(),
+            q->value(2).toString(), q->value(3).toString(),
+            q->value(4).toString(), QDate::fromString(q->value(5).toString(), Qt::ISODate)};
     return out;
 }
 
 bool SubmissionLog::knowsHost(const QString& host) const {
-    if (!isOpen())
-        return false;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM taught_fields WHERE host = ? LIMIT 1"));
-    q.addBindValue(text(host));
-    return q.exec() && q.next();
+    std::optional<QSqlQuery> q =
+        run(QStringLiteral("SELECT 1 FROM taught_fields WHERE host = ? LIMIT 1"), {text(host)});
+    return q && q->next();
 }
 
 int SubmissionLog::forgetHost(const QString& host) {
-    if (!isOpen()) {
-        m_lastError = m_openError;
-        return -1;
-    }
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("DELETE FROM taught_fields WHERE host = ?"));
-    q.addBindValue(text(host));
-    if (!q.exec()) {
-        m_lastError = describe(q.lastError());
-        return -1;
-    }
-    return q.numRowsAffected();
+    const std::optional<QSqlQuery> q =
+        run(QStringLiteral("DELETE FROM taught_fields WHERE host = ?"), {text(host)});
+    return q ? q->numRowsAffected() : -1;
 }
 
 QList<SubmissionLog::ListingFact> SubmissionLog::listingFacts(const QString& productName) const {
     QList<ListingFact> out;
-    if (!isOpen())
-        return out;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT name, scope, value, proposed FROM listing_facts WHERE "
-                             "product = (SELECT product FROM product_names WHERE name = ?) "
-                             "ORDER BY name, scope"));
-    q.addBindValue(text(productName));
-    if (!q.exec()) {
-        m_lastError = describe(q.lastError());
-        return out;
-    }
-    while (q.next())
-        out << ListingFact{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                           q.value(3).toInt() != 0};
+    std::optional<QSqlQuery> q =
+        run(QStringLiteral("SELECT name, scope, value, proposed FROM listing_facts WHERE "
+                           "product = (SELECT product FROM product_names WHERE name = ?) "
+                           "ORDER BY name, scope"),
+            {text(productName)});
+    while (q && q->next())
+        out << ListingFact{q->value(0).toString(), q->value(1).toString(), q->value(2).toString(),
+                           q->value(3).toInt() != 0};
     return out;
 }
 
@@ -550,38 +478,21 @@ bool SubmissionLog::keepListingFact(const QString& productName, const ListingFac
     if (!beginWriting(db))
         return false;
     const qint64 product = productId(productName, true);
-    if (product < 0) {
-        db.rollback();
-        return false;
-    }
-    QSqlQuery q(db);
-    if (fact.value.isEmpty()) {
-        q.prepare(QStringLiteral(
-            "DELETE FROM listing_facts WHERE product = ? AND name = ? AND scope = ?"));
-        q.addBindValue(product);
-        q.addBindValue(text(fact.name));
-        q.addBindValue(text(fact.scope));
-    } else {
-        q.prepare(QStringLiteral("INSERT OR REPLACE INTO listing_facts (product, name, scope, "
-                                 "value, proposed, changed) VALUES (?, ?, ?, ?, ?, ?)"));
-        q.addBindValue(product);
-        q.addBindValue(text(fact.name));
-        q.addBindValue(text(fact.scope));
-        q.addBindValue(fact.value);
-        q.addBindValue(fact.proposed ? 1 : 0);
-        q.addBindValue(stamp(QDateTime::currentDateTimeUtc()));
-    }
-    if (!q.exec()) {
-        m_lastError = describe(q.lastError());
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        m_lastError = describe(db.lastError());
-        db.rollback();
-        return false;
-    }
-    return true;
+    if (product < 0)
+        return rollBack(db);
+    const bool kept =
+        fact.value.isEmpty()
+            ? bool(
+                  run(QStringLiteral(
+                          "DELETE FROM listing_facts WHERE product = ? AND name = ? AND scope = ?"),
+                      {product, text(fact.name), text(fact.scope)}))
+            : bool(run(QStringLiteral("INSERT OR REPLACE INTO listing_facts (product, name, "
+                                      "scope, value, proposed, changed) VALUES (?, ?, ?, ?, ?, ?)"),
+                       {product, text(fact.name), text(fact.scope), fact.value,
+                        fact.proposed ? 1 : 0, stamp(QDateTime::currentDateTimeUtc())}));
+    if (!kept)
+        return rollBack(db);
+    return commit(db);
 }
 
 bool isOlderVersion(const QString& a, const QString& b) {

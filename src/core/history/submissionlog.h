@@ -17,10 +17,13 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
+
+#include <optional>
 
 class QSqlDatabase;
-class QSqlQuery;
 
 class SubmissionLog {
 public:
@@ -133,8 +136,17 @@ private:
     // Begins a transaction on `db`, the open database; false, with the
     // reason kept, when it is closed or refuses.
     bool beginWriting(QSqlDatabase& db);
-    // Rolls back after `failed` and keeps its reason; always false.
-    bool rollBack(QSqlDatabase& db, const QSqlQuery& failed);
+    // Rolls back a transaction whose step failed (its reason is kept);
+    // always false.
+    bool rollBack(QSqlDatabase& db);
+    // Commits, or keeps the reason and rolls back.
+    bool commit(QSqlDatabase& db);
+    // Prepares `sql` on the open database, binds `values` in order and runs
+    // it, forward only; nothing, with the reason kept, when it fails.
+    std::optional<QSqlQuery> run(const QString& sql, const QVariantList& values = {}) const;
+    // Binds `values` in order to the prepared `q` and runs it; false, with
+    // the reason kept, when it fails.
+    bool runPrepared(QSqlQuery& q, const QVariantList& values) const;
 
     QString m_path;
     QString m_connection;
