@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <utility>
+
 namespace bidi {
 namespace {
 
@@ -32,9 +34,11 @@ Browser::Browser(QObject* parent)
 Browser::~Browser() {
     m_life.reset();
     m_stopped = true;
-    if (m_connection.isOpen() && m_sessionActive)
+    // A session still asked for goes too: Firefox answers in order, so the
+    // end, sent after it, finds it made.
+    if (m_connection.isOpen() && (m_sessionActive || m_sessionAsked))
         m_connection.send(
-            QStringLiteral("session.end"), {}, [](const Reply&) {}, {}, 3000);
+            QStringLiteral("session.end"), {}, [](const Reply&) {}, {}, SessionEndTimeoutMs);
     // Closing sends what is waiting first.
     if (m_connection.isOpen())
         m_connection.close();
@@ -68,6 +72,30 @@ void Browser::stop() {
 
 void Browser::endSession(std::function<void()> then) {
     announceLost();
+    if (m_connection.isOpen() && m_sessionAsked) {
+        // Firefox may have made the session already: closing now would leave
+        // it held for good. Its answer is awaited, and the session then
+        // ended; a browser that does not answer in time is left as it is.
+        if (!std::exchange(m_endAsked, true))
+            QTimer::singleShot(SessionEndTimeoutMs, this, [this, opens = m_opens] {
+                if (opens != m_opens || !std::exchange(m_endAsked, false))
+                    return;
+                m_sessionActive = false;
+                closeSession(std::exchange(m_afterEnd, nullptr));
+            });
+        if (then && m_afterEnd)
+            then = [first = std::move(m_afterEnd), second = std::move(then)] {
+                first();
+                second();
+            };
+        if (then)
+            m_afterEnd = std::move(then);
+        return;
+    }
+    closeSession(std::move(then));
+}
+
+void Browser::closeSession(std::function<void()> then) {
     if (m_connection.isOpen() && m_sessionActive) {
         // Firefox keeps a session whose connection closed, and refuses every
         // other program until it restarts: the session is ended, and its
@@ -84,7 +112,7 @@ void Browser::endSession(std::function<void()> then) {
                 if (then)
                     then();
             },
-            {}, 3000);
+            {}, SessionEndTimeoutMs);
         return;
     }
     if (m_connection.isOpen())
@@ -113,9 +141,17 @@ void Browser::onClosed(const QString& reason, bool, bool) {
 
 void Browser::onOpened() {
     // Nothing beyond what filling needs: no capabilities asked for.
+    m_sessionAsked = true;
     m_connection.send(
         QStringLiteral("session.new"), {{QStringLiteral("capabilities"), QJsonObject{}}},
         [this](const Reply& r) {
+            m_sessionAsked = false;
+            if (std::exchange(m_endAsked, false)) {
+                // Stopped, or started again, while it was asked for.
+                m_sessionActive = r.ok;
+                closeSession(std::exchange(m_afterEnd, nullptr));
+                return;
+            }
             if (!r.ok) {
                 m_sessionTaken = r.error.contains(QLatin1String("Maximum number of active "
                                                                 "sessions"));

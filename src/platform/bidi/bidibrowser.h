@@ -43,6 +43,9 @@ public:
 private:
     // How long session.new may take before the browser counts as not answering.
     static constexpr int SessionTimeoutMs = 60000;
+    // How long the end of a session, and the answer to a session.new that
+    // is to end at once, are waited for.
+    static constexpr int SessionEndTimeoutMs = 3000;
 
     // Opens the connection to m_url.
     void openConnection();
@@ -57,12 +60,20 @@ private:
     // Ends the session (when one is open), then closes the connection;
     // `then` runs once that is done, never from inside this call.
     void endSession(std::function<void()> then = {});
+    // The part of endSession that needs no answer to session.new.
+    void closeSession(std::function<void()> then);
 
     Connection m_connection;
     QUrl m_url;
     bool m_stopped = true;
     bool m_sessionTaken = false;
     bool m_sessionActive = false;
+    // session.new is sent and not answered yet.
+    bool m_sessionAsked = false;
+    // The session is to end once session.new is answered; then m_afterEnd
+    // runs.
+    bool m_endAsked = false;
+    std::function<void()> m_afterEnd;
     int m_opens = 0; // connections opened so far
     // Answers that come in while this object is torn down find it gone.
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
