@@ -84,6 +84,12 @@ private:
     static constexpr qint64 BufferLimit = 512 * 1024;
 
     void pump() {
+        // A client that went away ends the body: the socket may close
+        // without a word while the pace timer still runs.
+        if (m_socket->state() != QAbstractSocket::ConnectedState || !m_socket->isOpen()) {
+            deleteLater();
+            return;
+        }
         while (m_sent < m_end && m_socket->bytesToWrite() < BufferLimit) {
             qint64 allowed = m_end - m_sent;
             if (m_rate > 0)
@@ -91,7 +97,10 @@ private:
             const qint64 n = std::min(allowed, ChunkSize);
             if (n <= 0)
                 return;
-            m_socket->write(m_pattern.constData() + m_sent % 251, n);
+            if (m_socket->write(m_pattern.constData() + m_sent % 251, n) != n) {
+                deleteLater();
+                return;
+            }
             m_sent += n;
         }
         if (m_sent == m_end && m_close && !m_closing) {
