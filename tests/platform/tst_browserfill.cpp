@@ -127,7 +127,7 @@ void TestBrowserFill::initTestCase() {
     QVERIFY2(m_process->ok(), qPrintable(m_process->error()));
     QSignalSpy ready(&m_browser, &browsers::AnyBrowser::ready);
     m_browser.start(m_process->webSocket().toString(), QString());
-    QVERIFY(ready.wait(15000));
+    QVERIFY(ready.wait(BrowserReadyMs));
     m_user = userOf(m_browser, *m_process);
 }
 
@@ -151,7 +151,7 @@ void TestBrowserFill::tracking() {
     list.track(&browser);
     QSignalSpy ready(&browser, &browsers::AnyBrowser::ready);
     browser.start(QString::number(process.port()), QString());
-    QVERIFY(ready.wait(15000));
+    QVERIFY(ready.wait(BrowserReadyMs));
     QCOMPARE(browser.protocol(), process.browser() == TestBrowser::Firefox
                                      ? browsers::Protocol::BiDi
                                      : browsers::Protocol::DevTools);
@@ -700,7 +700,7 @@ void TestBrowserFill::pageLostDuringWrite() {
     browsers::AnyBrowser browser;
     QSignalSpy ready(&browser, &browsers::AnyBrowser::ready);
     browser.start(process.webSocket().toString(), QString());
-    QVERIFY(ready.wait(15000));
+    QVERIFY(ready.wait(BrowserReadyMs));
     const std::unique_ptr<PageDriver> user = userOf(browser, process);
     const QString id = user->openPage(fixtureUrl(QStringLiteral("busy.html")));
     QVERIFY(!id.isEmpty());

@@ -108,7 +108,7 @@ void TestPageEvidence::initTestCase() {
     QVERIFY2(m_process->ok(), qPrintable(m_process->error()));
     QSignalSpy ready(&m_browser, &browsers::AnyBrowser::ready);
     m_browser.start(m_process->webSocket().toString(), QString());
-    QVERIFY(ready.wait(15000));
+    QVERIFY(ready.wait(BrowserReadyMs));
     m_user = userOf(m_browser, *m_process);
 
     const QString id = m_user->openPage(fixtureUrl(QStringLiteral("evidence.html")));

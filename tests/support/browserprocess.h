@@ -13,6 +13,10 @@ enum class TestBrowser { Chromium, Firefox };
 // The browser the shared end-to-end tests run against: FORMHAWK_TEST_BROWSER
 // ("chromium", the default, or "firefox"), set per CTest entry.
 TestBrowser testBrowser();
+
+// How long a test waits for the program to be connected to a browser it
+// just started: a loaded machine makes Firefox slow to take a session.
+inline constexpr int BrowserReadyMs = 30000;
 QString testBrowserName(TestBrowser browser);
 
 class BrowserProcess {

@@ -113,7 +113,7 @@ void TestCdp::tracking() {
 
     ChromiumProcess again(profile, {fixtureUrl(QStringLiteral("listing.html")).toString()});
     QVERIFY2(again.ok(), qPrintable(again.error()));
-    QVERIFY(ready.wait(15000));
+    QVERIFY(ready.wait(BrowserReadyMs));
     QTRY_COMPARE(list.count(), 1);
 }
 
