@@ -480,19 +480,19 @@ bool SubmissionLog::keepListingFact(const QString& productName, const ListingFac
     const qint64 product = productId(productName, true);
     if (product < 0)
         return rollBack(db);
+    // An empty value forgets the fact.
     const bool kept =
         fact.value.isEmpty()
-            ? bool(
-                  run(QStringLiteral(
-                          "DELETE FROM listing_facts WHERE product = ? AND name = ? AND scope = ?"),
-                      {product, text(fact.name), text(fact.scope)}))
-            : bool(run(QStringLiteral("INSERT OR REPLACE INTO listing_facts (product, name, "
-                                      "scope, value, proposed, changed) VALUES (?, ?, ?, ?, ?, ?)"),
-                       {product, text(fact.name), text(fact.scope), fact.value,
-                        fact.proposed ? 1 : 0, stamp(QDateTime::currentDateTimeUtc())}));
-    if (!kept)
-        return rollBack(db);
-    return commit(db);
+            ? run(QStringLiteral(
+                      "DELETE FROM listing_facts WHERE product = ? AND name = ? AND scope = ?"),
+                  {product, text(fact.name), text(fact.scope)})
+                  .has_value()
+            : run(QStringLiteral("INSERT OR REPLACE INTO listing_facts (product, name, scope, "
+                                 "value, proposed, changed) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {product, text(fact.name), text(fact.scope), fact.value, fact.proposed ? 1 : 0,
+                   stamp(QDateTime::currentDateTimeUtc())})
+                  .has_value();
+    return kept ? commit(db) : rollBack(db);
 }
 
 bool isOlderVersion(const QString& a, const QString& b) {
